@@ -1,0 +1,111 @@
+#include "targets.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace QL::Bench {
+namespace {
+
+struct Goal {
+    enum class Kind { Speed, Cost, NoAllocations };
+
+    Kind kind;
+    std::string subject;
+    std::string reference;
+    double ratio = 0;
+};
+
+std::vector<Goal>& Goals() {
+    static std::vector<Goal> s_Goals;
+    return s_Goals;
+}
+
+/// Shows and keeps the median of each benchmark's repetitions.
+class Medians final : public benchmark::ConsoleReporter {
+public:
+    Medians() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (const auto count = run.counters.find(AllocationsCounter);
+                count != run.counters.end()) {
+                m_Allocations[name] = std::max(m_Allocations[name], count->second.value);
+            }
+            if (run.aggregate_name == "median" || run.repetitions == 1) {
+                m_Times[name] = run.GetAdjustedRealTime() / GetTimeUnitMultiplier(run.time_unit);
+                ConsoleReporter::ReportRuns({run});
+            }
+        }
+    }
+
+    /// Prints the verdict, unless the goal's benchmarks were filtered out.
+    [[nodiscard]] bool IsMissed(const Goal& goal) const {
+        const char* subject = goal.subject.c_str();
+        if (goal.kind == Goal::Kind::NoAllocations && m_Times.contains(goal.subject)) {
+            const double count = m_Allocations.at(goal.subject);
+            std::printf("%s %s: %.0f allocations once warm\n", Verdict(count == 0), subject, count);
+            return count != 0;
+        }
+        if (!m_Times.contains(goal.subject) || !m_Times.contains(goal.reference)) {
+            return false;
+        }
+        const bool isSpeed = goal.kind == Goal::Kind::Speed;
+        const double cost = m_Times.at(goal.subject) / m_Times.at(goal.reference);
+        const bool isMet = isSpeed ? 1 / cost >= goal.ratio : cost <= goal.ratio;
+        std::printf("%s %s: %.2f times the %s of %s (at %s %g)\n", Verdict(isMet), subject,
+                    isSpeed ? 1 / cost : cost, isSpeed ? "speed" : "cost", goal.reference.c_str(),
+                    isSpeed ? "least" : "most", goal.ratio);
+        return !isMet;
+    }
+
+private:
+    static const char* Verdict(bool isMet) { return isMet ? "met   " : "MISSED"; }
+
+    std::map<std::string, double> m_Times;
+    std::map<std::string, double> m_Allocations;
+};
+
+}  // namespace
+
+Target Target::Speed(std::string subject, std::string reference, double ratio) {
+    Goals().push_back({Goal::Kind::Speed, std::move(subject), std::move(reference), ratio});
+    return {};
+}
+
+Target Target::Cost(std::string subject, std::string reference, double ratio) {
+    Goals().push_back({Goal::Kind::Cost, std::move(subject), std::move(reference), ratio});
+    return {};
+}
+
+Target Target::NoAllocations(std::string subject) {
+    Goals().push_back({Goal::Kind::NoAllocations, std::move(subject)});
+    return {};
+}
+
+}  // namespace QL::Bench
+
+int main(int argc, char** argv) {
+    // Short, shuffled repetitions, so that a busy moment does not fall on one side of a ratio.
+    std::vector<std::string> defaults = {"--benchmark_repetitions=9", "--benchmark_min_time=0.05",
+                                         "--benchmark_enable_random_interleaving=true"};
+    std::vector<char*> arguments(argv, argv + argc);
+    for (std::string& argument : defaults) {
+        arguments.insert(arguments.begin() + 1, argument.data());
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+        return 2;
+    }
+
+    QL::Bench::Medians medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
+    std::puts("\nTargets");
+    bool missed = false;
+    for (const auto& goal : QL::Bench::Goals()) {
+        missed |= medians.IsMissed(goal);
+    }
+    return missed ? 1 : 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+/// What the benchmarks are held to. Times are only ever compared with others of the same run.
+namespace QL::Bench {
+
+/// Enters a target for the summary. Meant for statics beside the benchmarks that they name.
+struct Target {
+    /// `subject` runs at least `ratio` times as fast as `reference`.
+    static Target Speed(std::string subject, std::string reference, double ratio);
+
+    /// `subject` takes at most `ratio` times as long as `reference`.
+    static Target Cost(std::string subject, std::string reference, double ratio);
+
+    /// `subject`, which runs through RunWarm, allocates nothing.
+    static Target NoAllocations(std::string subject);
+};
+
+inline constexpr const char* AllocationsCounter = "allocations";
+
+/// Calls of operator new in the whole process so far.
+[[nodiscard]] std::int64_t AllocationCount();
+
+/// Times `step` after warming it up, and counts what it allocates from then on.
+template <class Step>
+void RunWarm(benchmark::State& state, Step step) {
+    for (int i = 0; i < 100; ++i) {
+        step();
+    }
+    std::int64_t allocations = 0;
+    for ([[maybe_unused]] auto iteration : state) {
+        const std::int64_t before = AllocationCount();
+        step();
+        allocations += AllocationCount() - before;
+    }
+    state.counters[AllocationsCounter] = static_cast<double>(allocations);
+}
+
+}  // namespace QL::Bench

@@ -1,0 +1,93 @@
+#include "platform/runtime/file_stream.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace QL::Platform {
+
+static_assert(sizeof(off_t) == sizeof(std::int64_t), "File offsets must have 64 bits.");
+
+template <class Call>
+auto FileStream::Checked(Call call) const {
+    while (true) {
+        const auto result = call();
+        if (result >= 0) {
+            return result;
+        }
+        if (const int error = errno; error != EINTR) {
+            throw std::system_error(error, std::generic_category(), m_Path);
+        }
+    }
+}
+
+FileStream::FileStream(std::string path, FileMode mode) : m_Path(std::move(path)) {
+    const int flags = mode == FileMode::Read        ? O_RDONLY
+                      : mode == FileMode::ReadWrite ? O_RDWR
+                                                    : O_RDWR | O_CREAT | O_TRUNC;
+    m_Descriptor = Checked([&] { return ::open(m_Path.c_str(), flags | O_CLOEXEC, 0666); });
+}
+
+FileStream::~FileStream() {
+    ::close(m_Descriptor);
+}
+
+std::size_t FileStream::Read(ByteSpan buffer) {
+    const std::size_t count =
+        Checked([&] { return ::pread(m_Descriptor, buffer.data(), buffer.size(), Position()); });
+    Advance(count);
+    return count;
+}
+
+void FileStream::Write(ByteView bytes) {
+    while (!bytes.empty()) {
+        const std::size_t count =
+            Checked([&] { return ::pwrite(m_Descriptor, bytes.data(), bytes.size(), Position()); });
+        Advance(count);
+        bytes = bytes.subspan(count);
+    }
+}
+
+std::int64_t FileStream::Length() const {
+    struct stat status = {};
+    Checked([&] { return ::fstat(m_Descriptor, &status); });
+    return status.st_size;
+}
+
+void FileStream::Sync() {
+    Checked([&] { return ::fsync(m_Descriptor); });
+}
+
+std::optional<Bytes> ReadFile(const std::string& path) {
+    try {
+        return FileStream(path, FileMode::Read).ReadToEnd();
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::no_such_file_or_directory) {
+            return std::nullopt;
+        }
+        throw;
+    }
+}
+
+void ReplaceFile(const std::string& path, ByteView contents) {
+    const std::filesystem::path directory = std::filesystem::absolute(path).parent_path();
+    const std::string temporary = path + ".tmp";
+    std::filesystem::create_directories(directory);
+    try {
+        FileStream file(temporary, FileMode::Create);
+        file.Write(contents);
+        // Without this the rename could reach the disk before the data that it names.
+        file.Sync();
+        std::filesystem::rename(temporary, path);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    FileStream(directory.string(), FileMode::Read).Sync();
+}
+
+}  // namespace QL::Platform

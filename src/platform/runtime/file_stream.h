@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/runtime/stream.h"
+
+namespace QL::Platform {
+
+enum class FileMode {
+    Read,       ///< An existing file, for reading only.
+    ReadWrite,  ///< An existing file.
+    Create,     ///< A new file, or an existing one emptied.
+};
+
+/// An open file. Nothing is buffered: every call reaches the operating system, and a failure throws
+/// a std::system_error that names the path.
+class FileStream final : public PositionedStream {
+public:
+    FileStream(std::string path, FileMode mode);
+    ~FileStream() override;
+
+    [[nodiscard]] std::size_t Read(ByteSpan buffer) override;
+    void Write(ByteView bytes) override;
+    [[nodiscard]] std::int64_t Length() const override;
+
+    /// Returns once what was written is on the disk.
+    void Sync();
+
+private:
+    /// Makes a system call, again when a signal interrupted it, and throws when it fails.
+    template <class Call>
+    auto Checked(Call call) const;
+
+    std::string m_Path;
+    int m_Descriptor = -1;
+};
+
+/// The whole file, or nothing when there is none. Any other failure throws.
+[[nodiscard]] std::optional<Bytes> ReadFile(const std::string& path);
+
+/// Gives the file new contents, creating it and its directory when missing. Whether the call
+/// returns, throws or is killed, the file holds either its old contents or all of the new.
+void ReplaceFile(const std::string& path, ByteView contents);
+
+}  // namespace QL::Platform

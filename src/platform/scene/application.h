@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "platform/runtime/multicast_delegate.h"
+
+/// The running application, as the system and its host see it. Main thread only, except for Quit.
+namespace QL::Platform::Application {
+
+/// What the host tells the system, before the first scene is loaded.
+struct Environment {
+    std::string persistentDataPath;
+    /// 0 when the screen reports none.
+    float screenDpi = 0;
+};
+
+enum class ThreadPriority { Low, Normal, High };
+enum class ScreenOrientation { Portrait, Landscape, AutoRotation };
+
+inline constexpr int NeverSleep = -1;
+inline constexpr int SystemSleepTimeout = -2;
+
+/// What the system asks of the host, which follows it as far as its device allows.
+struct Settings {
+    /// Frames per second; 0 or less is uncapped.
+    int targetFrameRate = -1;
+    bool runInBackground = false;
+    int sleepTimeout = SystemSleepTimeout;
+
+    ThreadPriority backgroundLoadingPriority = ThreadPriority::Normal;
+    int asyncUploadTimeSliceMs = 2;
+    int asyncUploadBufferSizeMb = 4;
+    bool asyncUploadPersistentBuffer = false;
+
+    ScreenOrientation orientation = ScreenOrientation::AutoRotation;
+    bool autorotateToPortrait = true;
+    bool autorotateToPortraitUpsideDown = true;
+    bool autorotateToLandscapeLeft = true;
+    bool autorotateToLandscapeRight = true;
+};
+
+[[nodiscard]] Environment& GetEnvironment();
+[[nodiscard]] Settings& GetSettings();
+
+/// Ends the application once the running frame is over. Any thread and a signal handler may call.
+void Quit();
+[[nodiscard]] bool IsQuitRequested();
+
+/// Raised once, after the components' quit hooks and before their objects are destroyed.
+[[nodiscard]] MulticastDelegate<>& Quitting();
+
+}  // namespace QL::Platform::Application

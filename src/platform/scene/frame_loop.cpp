@@ -1,0 +1,126 @@
+#include "platform/scene/frame_loop.h"
+
+#include <optional>
+
+#include "platform/async/completion_source.h"
+#include "platform/async/main_thread.h"
+#include "platform/async/thread_pool.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/scope_exit.h"
+#include "platform/scene/application.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/world.h"
+
+namespace QL::Platform {
+namespace {
+
+/// A point of the frame that coroutines wait for; empty while none does.
+using Moment = std::optional<CompletionSource<>>;
+
+struct Loop {
+    float timeScale = 1;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    bool isInFrame = false;
+    bool hasQuit = false;
+    Moment nextFrame;
+    Moment endOfFrame;
+};
+
+Loop& TheLoop() {
+    static auto& s_Loop = *new Loop;
+    return s_Loop;
+}
+
+Task<> WaitFor(Moment& moment) {
+    return (moment ? *moment : moment.emplace()).GetTask();
+}
+
+void Reach(const Moment& moment) {
+    if (moment) {
+        moment->SetResult();
+    }
+}
+
+void RunFrame(Loop& loop, World& world) {
+    // Taken first, so that a start hook that waits for the next frame is not resumed in this one.
+    const Moment thisFrame = std::exchange(loop.nextFrame, std::nullopt);
+    world.RunStart();
+    MainThread::RunPosted();
+    Reach(thisFrame);
+    world.RunUpdate();
+    world.RunEndOfFrame();
+    Reach(std::exchange(loop.endOfFrame, std::nullopt));
+}
+
+void ShutDown(World& world) {
+    world.RunQuit();
+    Console::Guard(Application::Quitting());
+    ThreadPool::Join();
+    for (Scene* scene : {&world.ActiveScene(), &world.KeptScene(), &world.Templates()}) {
+        world.DoomAll(*scene);
+    }
+    world.Sweep();
+}
+
+}  // namespace
+
+bool FrameLoop::Step(float realSeconds) {
+    Loop& loop = TheLoop();
+    if (loop.hasQuit) {
+        return false;
+    }
+    if (std::exchange(loop.isInFrame, true)) {
+        throw std::logic_error("A frame can not be run from inside a frame.");
+    }
+    const ScopeExit leaveFrame([&] { loop.isInFrame = false; });
+
+    World& world = World::Get();
+    loop.unscaledDeltaTime = realSeconds;
+    loop.deltaTime = realSeconds * loop.timeScale;
+    if (!Application::IsQuitRequested()) {
+        RunFrame(loop, world);
+    }
+    if (Application::IsQuitRequested()) {
+        loop.hasQuit = true;
+        ShutDown(world);
+        return false;
+    }
+    world.Sweep();
+    Console::Guard(RunPendingSceneLoad);
+    return true;
+}
+
+void FrameLoop::NotifyFocus(bool hasFocus) {
+    World::Get().RunFocus(hasFocus);
+}
+
+void FrameLoop::NotifyLowMemory() {
+    World::Get().RunLowMemory();
+}
+
+float Time::DeltaTime() {
+    return TheLoop().deltaTime;
+}
+
+float Time::UnscaledDeltaTime() {
+    return TheLoop().unscaledDeltaTime;
+}
+
+float Time::TimeScale() {
+    return TheLoop().timeScale;
+}
+
+void Time::SetTimeScale(float scale) {
+    TheLoop().timeScale = scale > 0 ? scale : 0;
+}
+
+Task<> NextFrame() {
+    return WaitFor(TheLoop().nextFrame);
+}
+
+Task<> EndOfFrame() {
+    return WaitFor(TheLoop().endOfFrame);
+}
+
+}  // namespace QL::Platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/async/task.h"
+
+namespace QL::Platform {
+
+/// The host's side of the platform. The thread that calls it is the main thread.
+namespace FrameLoop {
+
+/// Runs one frame that is `realSeconds` long: start hooks, what was posted and the coroutines that
+/// wait for this frame, per-frame hooks, end-of-frame hooks and coroutines, then the destructions
+/// and the scene load that were asked for. Answers false once the application has quit.
+bool Step(float realSeconds);
+
+void NotifyFocus(bool hasFocus);
+void NotifyLowMemory();
+
+}  // namespace FrameLoop
+
+/// The running frame's lengths, in seconds.
+namespace Time {
+
+/// Game time: the real length times the time scale that held when the frame began.
+[[nodiscard]] float DeltaTime();
+[[nodiscard]] float UnscaledDeltaTime();
+
+[[nodiscard]] float TimeScale();
+
+/// A negative scale counts as 0.
+void SetTimeScale(float scale);
+
+}  // namespace Time
+
+/// Ends in the next frame that begins, before its per-frame hooks.
+Task<> NextFrame();
+
+/// Ends after the next end-of-frame hooks.
+Task<> EndOfFrame();
+
+}  // namespace QL::Platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/scene/scene_object.h"
+
+/// Makes scene objects from their stored form (docs/formats.md) or from other objects.
+namespace QL::Platform {
+
+/// Loads the application's first scene, the one of build index 0, and runs its creation hooks.
+/// Throws a JsonError that names the object and the field at fault; no hook has run then.
+void LoadLaunchScene(std::string name, std::string json);
+
+/// At the end of the frame, replaces every object that is not kept with a new launch scene.
+void ReloadLaunchScene();
+
+/// The frame loop's side of ReloadLaunchScene.
+void RunPendingSceneLoad();
+
+/// Copies `original` and all below it to a new root of the active scene, with the fields that
+/// their components describe. References into the tree lead to the copies.
+SceneObject& Instantiate(SceneObject& original);
+
+/// Copies the whole object and answers the copy of the component.
+Component& Instantiate(Component& original);
+
+}  // namespace QL::Platform

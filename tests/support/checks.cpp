@@ -1,0 +1,71 @@
+#include "support/checks.h"
+
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+#include "platform/scene/frame_loop.h"
+
+namespace QL::Testing {
+namespace {
+
+using Platform::Console::Severity;
+
+struct Captured {
+    std::mutex mutex;
+    std::map<Severity, Trace> entries;
+};
+
+Captured& TheCaptured() {
+    static auto& s_Captured = *new Captured;
+    return s_Captured;
+}
+
+}  // namespace
+
+Bytes Hex(std::string_view digits) {
+    Bytes bytes;
+    std::istringstream stream{std::string(digits)};
+    for (unsigned byte = 0; stream >> std::hex >> byte;) {
+        bytes.push_back(static_cast<std::uint8_t>(byte));
+    }
+    return bytes;
+}
+
+Bytes Noise(std::size_t size) {
+    std::mt19937 random(7);
+    Bytes bytes(size);
+    std::ranges::generate(bytes, [&] { return static_cast<std::uint8_t>(random()); });
+    return bytes;
+}
+
+void CaptureConsole() {
+    Platform::Console::SetSink([](Severity severity, std::string_view message) {
+        const std::scoped_lock lock(TheCaptured().mutex);
+        TheCaptured().entries[severity].emplace_back(message);
+    });
+}
+
+Trace TakeLog(Severity severity) {
+    const std::scoped_lock lock(TheCaptured().mutex);
+    return std::exchange(TheCaptured().entries[severity], {});
+}
+
+Trace TakeErrors() {
+    return TakeLog(Severity::Error);
+}
+
+ReferencePoolInfo PoolInfoOf(const Platform::Type& type) {
+    const auto infos = ReferencePool::GetAllReferencePoolInfos();
+    const auto found = std::ranges::find(infos, &type, &ReferencePoolInfo::Type);
+    return found != infos.end() ? *found : ReferencePoolInfo();
+}
+
+void StepFrames(int count, float seconds) {
+    for (int i = 0; i < count; ++i) {
+        Platform::FrameLoop::Step(seconds);
+    }
+}
+
+}  // namespace QL::Testing

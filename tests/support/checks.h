@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/framework_exception.h"
+#include "base/reference_pool.h"
+#include "platform/runtime/bytes.h"
+#include "platform/runtime/console.h"
+
+namespace QL::Testing {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+/// What happened, in order.
+using Trace = std::vector<std::string>;
+
+/// The bytes of a text such as "1F 8B 08".
+[[nodiscard]] Bytes Hex(std::string_view digits);
+
+/// Bytes without a short period, the same on every call.
+[[nodiscard]] Bytes Noise(std::size_t size);
+
+/// The message of the exception that `action` throws.
+template <class Exception = FrameworkException, class Action>
+[[nodiscard]] std::string FailureOf(Action action) {
+    try {
+        action();
+    } catch (const Exception& exception) {
+        return exception.what();
+    }
+    return "(nothing was thrown)";
+}
+
+/// Takes the console's entries of that severity. An error entry that is left fails the test.
+[[nodiscard]] Trace TakeLog(Platform::Console::Severity severity);
+[[nodiscard]] Trace TakeErrors();
+void CaptureConsole();
+
+/// All zero for a type that the reference pool has not met.
+[[nodiscard]] ReferencePoolInfo PoolInfoOf(const Platform::Type& type);
+
+template <class T>
+[[nodiscard]] int InUse() {
+    return PoolInfoOf(Platform::TypeOf<T>()).UsingReferenceCount;
+}
+
+void StepFrames(int count = 1, float seconds = 0.25F);
+
+}  // namespace QL::Testing
+
+/// The statement throws a FrameworkException with exactly that message.
+#define EXPECT_FAILS(statement, message) \
+    EXPECT_EQ(::QL::Testing::FailureOf([&] { static_cast<void>(statement); }), message)
+
+/// EXPECT_THROW for a call whose result may not be discarded.
+#define EXPECT_RAISES(statement, exception) EXPECT_THROW(static_cast<void>(statement), exception)

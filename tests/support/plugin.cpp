@@ -1,0 +1,32 @@
+#include "support/plugin.h"
+
+#include "base/framework_exception.h"
+#include "base/reference_pool.h"
+#include "platform/runtime/type_registry.h"
+
+namespace Game {
+
+using namespace QL;
+using Testing::SharedRecord;
+
+class Plugin final : public Testing::IPlugin {
+public:
+    [[nodiscard]] const Platform::Type& RecordType() const override {
+        return Platform::TypeOf<SharedRecord>();
+    }
+
+    [[nodiscard]] Pooled<SharedRecord> AcquireRecord() const override {
+        return ReferencePool::Acquire<SharedRecord>();
+    }
+
+    [[nodiscard]] Platform::Delegate<void()> BindBump(SharedRecord& record) const override {
+        return Platform::Bind<&SharedRecord::Bump>(&record);
+    }
+
+    [[nodiscard]] std::any Box(SharedRecord& record) const override { return &record; }
+    void Fail() const override { throw FrameworkException("from the plugin"); }
+};
+
+QL_REGISTER_TYPE(Plugin);
+
+}  // namespace Game
