@@ -40,7 +40,7 @@ public:
         }
     }
 
-    /// Prints the verdict, unless the goal's benchmarks were filtered out.
+    /// Prints the verdict. A goal whose benchmarks did not run is missed, unless there is a filter.
     [[nodiscard]] bool IsMissed(const Goal& goal) const {
         const char* subject = goal.subject.c_str();
         if (goal.kind == Goal::Kind::NoAllocations && m_Times.contains(goal.subject)) {
@@ -49,7 +49,8 @@ public:
             return count != 0;
         }
         if (!m_Times.contains(goal.subject) || !m_Times.contains(goal.reference)) {
-            return false;
+            std::printf("not run %s\n", subject);
+            return benchmark::GetBenchmarkFilter().empty();
         }
         const bool isSpeed = goal.kind == Goal::Kind::Speed;
         const double cost = m_Times.at(goal.subject) / m_Times.at(goal.reference);

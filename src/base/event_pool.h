@@ -39,6 +39,9 @@ public:
 
     explicit EventPool(EventPoolMode mode) : m_Mode(mode) {}
 
+    // What a handler has captured may call the pool as it goes.
+    ~EventPool() { Shutdown(); }
+
     /// The number of ids that have handlers.
     [[nodiscard]] int EventHandlerCount() const { return m_EventHandlers.Count(); }
 

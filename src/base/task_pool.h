@@ -33,6 +33,7 @@ public:
             throw FrameworkException("Task agent is invalid.");
         }
         agent->Initialize();
+        m_IsShutDown = false;
         m_FreeAgents.push_back(m_Agents.emplace_back(std::move(agent)).get());
     }
 
@@ -94,7 +95,7 @@ public:
     /// Removes every task and shuts the agents down. They are destroyed with the pool.
     void Shutdown() {
         RemoveAllTasks();
-        m_ShutDownBusyAgent = m_Busy != nullptr;
+        m_IsShutDown = true;
         while (!m_FreeAgents.empty()) {
             PopFreeAgent().Shutdown();
         }
@@ -161,15 +162,18 @@ private:
         if (!node->Value().task) {
             Free({TakeWork(node).agent, std::move(m_Dropped)});
         }
-        if (std::exchange(m_ShutDownBusyAgent, false)) {
-            Shutdown();
-        }
     }
 
     /// The task is released only after the agent has let go of it.
     void Free(Work work) {
-        const Platform::ScopeExit push([&] { m_FreeAgents.push_back(work.agent); });
-        work.agent->Reset();
+        {
+            const Platform::ScopeExit push([&] { m_FreeAgents.push_back(work.agent); });
+            work.agent->Reset();
+        }
+        if (m_IsShutDown) {
+            // The shutdown came from inside a call of this agent's, and passed it by.
+            PopFreeAgent().Shutdown();
+        }
     }
 
     Agent& PopFreeAgent() {
@@ -217,14 +221,27 @@ private:
                 removed.push_back(TakeWork(node));
             }
         }
+        FreeAll(removed);
+        return count;
+    }
+
+    /// Goes on after a failure, so that no agent is lost, and throws the first at the end.
+    void FreeAll(std::vector<Work>& removed) {
+        std::exception_ptr failure;
         for (Work& work : removed) {
-            if (work.agent) {
-                Free(std::move(work));
-            } else {
-                work.task.reset();
+            try {
+                if (work.agent) {
+                    Free(std::move(work));
+                } else {
+                    work.task.reset();
+                }
+            } catch (...) {
+                failure = failure ? failure : std::current_exception();
             }
         }
-        return count;
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     }
 
     template <class Predicate>
@@ -255,6 +272,7 @@ private:
     /// Declared after the tasks that they borrow, and so destroyed before them.
     std::vector<std::unique_ptr<Agent>> m_Agents;
     bool m_Paused = false;
+    bool m_IsShutDown = false;
 
     // Where a running Update stands. Removals keep these pointing at nodes of the lists.
     bool m_IsUpdating = false;
@@ -263,7 +281,6 @@ private:
     WorkNode* m_Busy = nullptr;
     WaitingNode* m_Offered = nullptr;
     Pooled<T> m_Dropped;
-    bool m_ShutDownBusyAgent = false;
 };
 
 }  // namespace QL

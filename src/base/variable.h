@@ -33,6 +33,8 @@ public:
     [[nodiscard]] const Platform::Type& Type() const final {
         if constexpr (IsOptional) {
             return Platform::TypeOf<typename T::value_type>();
+        } else if constexpr (IsHandle) {
+            return Platform::TypeOf<std::remove_reference_t<decltype(*m_Value)>>();
         } else {
             return Platform::TypeOf<T>();
         }
@@ -48,7 +50,7 @@ public:
         }
     }
 
-    void SetValue(const std::any& value) final {
+    void SetValue(const std::any& value) override {
         if constexpr (std::same_as<T, std::any>) {
             m_Value = value;
         } else if constexpr (IsOptional) {

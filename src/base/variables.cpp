@@ -79,7 +79,25 @@ std::string TextOfAny(const std::any& value) {
     }
 }
 
+template <class... Objects>
+std::any AsObjectHandle(const std::any& value) {
+    std::any result = value;
+    const auto widen = [&](const auto* handle) {
+        if (handle) {
+            result = Platform::Handle<Platform::Object>(*handle);
+        }
+    };
+    (widen(std::any_cast<Platform::Handle<Objects>>(&value)), ...);
+    return result;
+}
+
 }  // namespace
+
+void VarEngineObject::SetValue(const std::any& value) {
+    using namespace Platform;
+    VariableOf::SetValue(
+        AsObjectHandle<SceneObject, Component, Transform, Material, Texture>(value));
+}
 
 template <class Kind, class T>
 std::string VariableKind<Kind, T>::ToString() const {
@@ -87,8 +105,11 @@ std::string VariableKind<Kind, T>::ToString() const {
 }
 
 std::string VarObject::ToString() const {
-    return TextOfAny<std::string, const char*, bool, std::int32_t, std::uint32_t, std::int64_t,
-                     std::uint64_t, float, double>(Value());
+    return TextOfAny<std::string, const char*, bool, char16_t, std::int8_t, std::uint8_t,
+                     std::int16_t, std::uint16_t, std::int32_t, std::uint32_t, std::int64_t,
+                     std::uint64_t, float, double, Decimal, Platform::DateTime, Platform::Vector2,
+                     Platform::Vector3, Platform::Vector4, Platform::Quaternion, Platform::Rect,
+                     Platform::Color, Platform::Color32>(Value());
 }
 
 #define QL_DEFINE_KIND(Kind)                                                                  \

@@ -60,14 +60,20 @@ class VarQuaternion final : public VariableKind<VarQuaternion, Platform::Quatern
 class VarRect final : public VariableKind<VarRect, Platform::Rect> {};
 class VarColor final : public VariableKind<VarColor, Platform::Color> {};
 class VarColor32 final : public VariableKind<VarColor32, Platform::Color32> {};
-class VarEngineObject final
-    : public VariableKind<VarEngineObject, Platform::Handle<Platform::Object>> {};
+
 class VarSceneObject final
     : public VariableKind<VarSceneObject, Platform::Handle<Platform::SceneObject>> {};
 class VarTransform final
     : public VariableKind<VarTransform, Platform::Handle<Platform::Transform>> {};
 class VarMaterial final : public VariableKind<VarMaterial, Platform::Handle<Platform::Material>> {};
 class VarTexture final : public VariableKind<VarTexture, Platform::Handle<Platform::Texture>> {};
+
+class VarEngineObject final
+    : public VariableKind<VarEngineObject, Platform::Handle<Platform::Object>> {
+public:
+    /// Also takes the handles that the other kinds hold.
+    void SetValue(const std::any& value) override;
+};
 
 class VarObject final : public VariableOf<std::any> {
 public:

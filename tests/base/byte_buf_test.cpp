@@ -163,6 +163,9 @@ TEST(ByteBuf, SegmentsMoveTheirFirstBytesToTheEnd) {
         ASSERT_TRUE(buffer == expected);
 
         buffer.ReadByte();
+        ByteBuf view;
+        buffer.Clone().ReadSegment(view);
+        EXPECT_EQ(view.CopyData(), body);
         const SegmentSaveState state = buffer.EnterSegment();
         EXPECT_EQ(buffer.CopyData(), body);
         buffer.LeaveSegment(state);

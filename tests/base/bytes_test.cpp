@@ -130,6 +130,8 @@ TEST(Verifier, ReadsAStreamFromItsPositionAsIfExactlyTheGivenLengthWereMasked) {
         EXPECT_EQ(Verifier::GetCrc32(stream, key, length),
                   ZlibCrc(MaskedByHand(rest, 0, masked, key)));
     }
+    stream.SetPosition(1);
+    EXPECT_EQ(Verifier::GetCrc32(stream), ZlibCrc(rest));
     EXPECT_EQ(Verifier::GetCrc32(stream), 0);
     EXPECT_FAILS(Verifier::GetCrc32(stream, {}, 0), "Code length is invalid.");
 }

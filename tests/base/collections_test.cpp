@@ -78,7 +78,8 @@ TEST(FrameworkMultiDictionary, KeepsEachKeysValuesTogetherAndInOrder) {
 
     Trace seen;
     for (const std::string& value : dictionary["k1"]) {
-        EXPECT_TRUE(dictionary.Remove("k1", seen.emplace_back(value)));
+        EXPECT_TRUE(dictionary.Remove("k1", value));
+        seen.push_back(value);
     }
     EXPECT_THAT(seen, ElementsAre("a", "c"));
     EXPECT_FALSE(dictionary.Contains("k1"));

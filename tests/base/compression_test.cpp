@@ -34,6 +34,8 @@ TEST_F(Compression, AppendsToAStreamWithoutTouchingWhatIsInIt) {
     stream.SetPosition(0);
     EXPECT_FALSE(IsSupportedCompression(stream));
     EXPECT_EQ(Decompress(stream), Hex("61 62 63"));
+    stream.SetPosition(8);
+    EXPECT_TRUE(IsSupportedCompression(stream));
     EXPECT_TRUE(AsText(stream.Contents()).starts_with("12345678"));
 }
 

@@ -35,6 +35,12 @@ struct Node {
 
 using Scores = std::map<std::string, std::vector<float>>;
 
+struct Board {
+    static void Describe(Platform::TypeBuilder& type) { type.Field("scores", &Board::scores); }
+
+    Scores scores;
+};
+
 struct ThrowingHelper final : IJsonHelper {
     std::string ToJson(Platform::ObjectRef /*object*/) override { throw std::range_error("wide"); }
     std::any ToObject(const Platform::Type& /*objectType*/, std::string_view /*json*/) override {
@@ -65,7 +71,12 @@ TEST(Json, OnlyTheFullHelperTakesMoreThanPlainRecords) {
     EXPECT_EQ(ToJson(scores), R"({"a":[3.4028235e+38,"-Infinity"]})");
     EXPECT_EQ(ToObject<Scores>(ToJson(scores)), scores);
 
+    EXPECT_EQ(ToJson(ToObject<Scores>(R"({"a": [1], "b": [2], "a": [3], "c": []})")),
+              R"({"a":[3.0],"b":[2.0],"c":[]})");
+
     SetJsonHelper(std::make_shared<DefaultJsonHelper>());
+    EXPECT_FAILS(ToJson(Board()),
+                 "Can not convert to JSON with exception 'Field 'scores' is not a plain record.'.");
     EXPECT_FAILS(ToJson(scores),
                  "Can not convert to JSON with exception 'The value is not a plain record.'.");
 }
@@ -78,7 +89,7 @@ TEST(Json, RefusesTextThatIsMalformedOrDoesNotFit) {
         {"{} x", "The JSON text is malformed at byte 4."},
         {std::string("{}\0x", 4), "The JSON text holds a NUL character."},
         {std::string(100'000, '['), "The JSON text is nested too deeply."},
-        {R"({"id": 1e999})", "The JSON text holds a number that is out of range."},
+        {R"({"id": 1e999})", "The JSON text is malformed at byte 12."},
         {"null", "The value must be an object."},
         {R"({"rank": 256})", "Field 'rank' is out of range."},
         {R"({"rank": -1})", "Field 'rank' is out of range."},

@@ -10,11 +10,16 @@ using enum StartTaskStatus;
 struct Job final : TaskBase {
     [[nodiscard]] std::string Description() const override { return std::to_string(SerialId()); }
 
-    void Clear() override { *this = Job(); }
+    void Clear() override {
+        TaskBase::Clear();
+        answer = CanResume;
+        onStart = onUpdate = onReset = [] {};
+    }
 
     StartTaskStatus answer = CanResume;
     std::function<void()> onStart = [] {};
     std::function<void()> onUpdate = [] {};
+    std::function<void()> onReset = [] {};
 };
 
 class Agent final : public ITaskAgent<Job> {
@@ -22,8 +27,8 @@ public:
     Agent(std::string name, std::string& trace) : m_Name(std::move(name)), m_Trace(trace) {}
 
     [[nodiscard]] Job* Task() const override { return m_Task; }
-    void Initialize() override {}
-    void Shutdown() override { m_Trace += m_Name + ":shutdown "; }
+    void Initialize() override { m_Name += ":"; }
+    void Shutdown() override { m_Trace += m_Name + "shutdown "; }
 
     StartTaskStatus Start(Job& task) override {
         m_Task = &task;
@@ -32,21 +37,20 @@ public:
         return m_Task->answer;
     }
 
-    void Update(float /*elapseSeconds*/, float /*realElapseSeconds*/) override {
+    void Update(float elapseSeconds, float realElapseSeconds) override {
+        EXPECT_EQ(std::pair(elapseSeconds, realElapseSeconds), std::pair(1.0F, 2.0F));
         m_Task->onUpdate();
         Note("update");
     }
 
     void Reset() override {
         Note("reset");
-        m_Task = nullptr;
+        std::exchange(m_Task, nullptr)->onReset();
     }
 
 private:
     /// Reads the task, and so shows one that was released too early as number 0.
-    void Note(const std::string& what) {
-        m_Trace += m_Name + ":" + what + m_Task->Description() + " ";
-    }
+    void Note(const std::string& what) { m_Trace += m_Name + what + m_Task->Description() + " "; }
 
     std::string m_Name;
     std::string& m_Trace;
@@ -69,7 +73,7 @@ protected:
     }
 
     std::string Update() {
-        pool.Update(0, 0);
+        pool.Update(1, 2);
         return std::exchange(trace, {});
     }
 
@@ -92,7 +96,7 @@ protected:
 
 TEST_F(TaskPoolTest, StartsByPriorityAndHandsAFreedAgentTheNextTask) {
     Add(1, 0);
-    Job& urgent = Add(2, 5);
+    Job& urgent = Add(2, 5, "tag");
     Add(3, 5);
     Add(4, 1);
     EXPECT_EQ(Summary(), "2.3.4.1.");
@@ -107,6 +111,7 @@ TEST_F(TaskPoolTest, StartsByPriorityAndHandsAFreedAgentTheNextTask) {
     EXPECT_EQ(Update(), "");
     pool.SetPaused(false);
     EXPECT_EQ(Update(), "a:reset2 b:update3 a:start5 ");
+    EXPECT_FALSE(urgent.Done() || urgent.Tag() || urgent.UserData().has_value());
 }
 
 TEST_F(TaskPoolTest, KeepsOnlyTheTasksThatWaitOrResume) {
@@ -173,6 +178,13 @@ TEST_F(TaskPoolTest, AFailureCostsNoAgentAndLeavesNoTaskInBothLists) {
     EXPECT_EQ(Update(), "a:reset1 a:start2 ");
     EXPECT_FAILS(Update(), "boom");
     EXPECT_EQ(Summary(), "2>");
+
+    pool.RemoveTask(2);
+    Add(3).onReset = fail;
+    Add(4).onReset = [&] { pool.Shutdown(); };
+    Update();
+    EXPECT_FAILS(pool.RemoveAllTasks(), "boom");
+    EXPECT_EQ(trace, "a:reset3 b:reset4 a:shutdown b:shutdown ");
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ TEST(Threads, SharedUtilitiesServeWorkersWhileTheMainThreadResetsThem) {
     Race(
         [](int thread) {
             EXPECT_EQ(TestEvent::Create(thread)->id, thread);
+            Bytes salt(4);
+            Random::GetRandomBytes(salt);
             const std::int64_t value = Random::GetRandom();
             EXPECT_EQ(Marshal::BytesToStructure<std::int64_t>(Marshal::StructureToBytes(value)),
                       value);

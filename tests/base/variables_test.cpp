@@ -30,6 +30,11 @@ TEST(Variable, TakesOnlyUntypedValuesOfItsOwnType) {
     text->SetValue({});
     EXPECT_FALSE(text->GetValue().has_value());
 
+    const Pooled<Variable> object = VarEngineObject::Create(nullptr);
+    object->SetValue(VarSceneObject::Create(&SceneObject::Create())->GetValue());
+    EXPECT_TRUE(object->GetValue().has_value());
+    EXPECT_EQ(object->Type(), TypeOf<Object>());
+
     const auto anything = ReferencePool::Acquire<VarObject>();
     anything->SetValue(std::string("abc"));
     EXPECT_EQ(anything->Type(), TypeOf<std::any>());

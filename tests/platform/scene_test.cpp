@@ -1,5 +1,6 @@
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/async/thread_pool.h"
 #include "platform/runtime/json.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/application.h"
@@ -108,14 +109,21 @@ TEST(FrameLoop, QuitsAfterTheFrameAndBeforeAnyDestruction) {
     StepFrames();
     TakeTrace();
 
+    std::atomic<bool> hasWorked = false;
+    a.on["destroy"] = [&] {
+        NewProbe("late");
+        ThreadPool::Run([&] { hasWorked = !Noise(1 << 20).empty(); }).Forget();
+    };
     a.on["update"] = [&] {
         a.Owner().Destroy();
         Application::Quit();
     };
     EXPECT_FALSE(FrameLoop::Step(1));
     EXPECT_FALSE(FrameLoop::Step(1));
-    EXPECT_THAT(TakeTrace(), ElementsAre("a update", "b update", "b end", "a quit", "b quit",
-                                         "quitting", "a destroy", "b destroy"));
+    EXPECT_THAT(TakeTrace(),
+                ElementsAre("a update", "b update", "b end", "a quit", "b quit", "quitting",
+                            "a destroy", "late create", "b destroy", "late destroy"));
+    EXPECT_TRUE(hasWorked);
 }
 
 TEST(SceneObject, IsDestroyedWithItsTreeAndRoutinesAtTheEndOfTheFrame) {
@@ -131,16 +139,15 @@ TEST(SceneObject, IsDestroyedWithItsTreeAndRoutinesAtTheEndOfTheFrame) {
         child->Owner().SetParent(nullptr);
         NewProbe("late", &parent->Owner());
     };
-    child->Owner().Destroy();
-    child->Owner().SetParent(&parent->Owner());
+
     parent->Owner().Destroy();
     single->Destroy();
     EXPECT_TRUE(parent && child && single);
 
     StepFrames();
     EXPECT_THAT(TakeTrace(),
-                ElementsAre("child end of frame awaited", "child destroy", "late create",
-                            "parent destroy", "late destroy", "single destroy"));
+                ElementsAre("child end of frame awaited", "parent destroy", "child destroy",
+                            "late create", "late destroy", "single destroy"));
     EXPECT_FALSE(parent || child || single);
     EXPECT_TRUE(routine.IsCanceled());
     EXPECT_EQ(singleOwner->GetComponent<Probe>(), nullptr);

@@ -88,12 +88,21 @@ TEST(Task, EndsWhereItWaitsWhenItsOwnerIsDestroyed) {
     const Task<> inner = owner->Run(source.GetTask(), &trace);
     const Task<> sibling = owner->Run(inner, &trace);
     const Task<> outsider = Relay(inner);
+    const auto findsOwner = [](Task<> task, Handle<Owner> handle) -> Task<bool> {
+        try {
+            co_await task;
+        } catch (const OperationCanceled&) {
+            co_return handle != nullptr;
+        }
+        co_return true;
+    }(inner, owner.get());
 
     owner.reset();
     source.SetResult();
     EXPECT_THAT(trace, ElementsAre("unwound", "unwound"));
     EXPECT_TRUE(sibling.IsCanceled());
     EXPECT_THROW(outsider.Result(), OperationCanceled);
+    EXPECT_FALSE(findsOwner.Result());
 }
 
 TEST(Task, ThatDestroysItsOwnOwnerEndsAtItsNextAwait) {

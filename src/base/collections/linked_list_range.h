@@ -13,7 +13,7 @@ class FrameworkLinkedListRange {
 public:
     using Node = LinkedListNode<T>;
 
-    /// Reads ahead by one node: the current node may be removed, the one after it may not.
+    /// Yields copies and reads ahead: the current node may be removed, the one after it may not.
     class Iterator {
     public:
         using value_type = T;
@@ -22,7 +22,7 @@ public:
         Iterator() = default;
         Iterator(Node* first, Node* terminal) : m_Next(first), m_Terminal(terminal) { ++*this; }
 
-        const T& operator*() const { return m_Current->Value(); }
+        T operator*() const { return m_Current->Value(); }
 
         Iterator& operator++() {
             m_Current = m_Next != m_Terminal ? m_Next : nullptr;

@@ -160,12 +160,7 @@ ByteBuf ByteBuf::FromString(std::string_view text) {
 
 ByteView ByteBuf::Unread() const {
     EnsureRead(0);
-    return m_Bytes ? ByteView(*m_Bytes).subspan(m_ReaderIndex, Size()) : ByteView();
-}
-
-bool ByteBuf::IsInArray(ByteView bytes) const {
-    return m_Bytes && !std::less()(bytes.data(), std::as_const(*m_Bytes).data()) &&
-           std::less()(bytes.data(), std::as_const(*m_Bytes).data() + m_Bytes->size());
+    return ByteView(*m_Bytes).subspan(m_ReaderIndex, Size());
 }
 
 std::uint8_t ByteBuf::PeekByte() const {

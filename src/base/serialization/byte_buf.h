@@ -66,6 +66,10 @@ public:
     [[nodiscard]] static ByteBuf Wrap(Array bytes);
     void Replace(Array bytes);
 
+    // There is no move, so that no buffer is ever without an array.
+    ByteBuf(const ByteBuf&) = default;
+    ByteBuf& operator=(const ByteBuf&) = default;
+
     ByteBuf(Array bytes, int readIndex, int writeIndex);
     void Replace(Array bytes, int beginPos, int endPos);
 
@@ -79,7 +83,7 @@ public:
     void AddReadIndex(int count);
     void AddWriteIndex(int count);
 
-    [[nodiscard]] int Capacity() const { return m_Bytes ? static_cast<int>(m_Bytes->size()) : 0; }
+    [[nodiscard]] int Capacity() const { return static_cast<int>(m_Bytes->size()); }
     [[nodiscard]] int Size() const { return m_WriterIndex - m_ReaderIndex; }
     [[nodiscard]] int Remaining() const { return Size(); }
     [[nodiscard]] bool Empty() const { return m_WriterIndex <= m_ReaderIndex; }
@@ -202,7 +206,7 @@ public:
 
 private:
     [[nodiscard]] ByteView Unread() const;
-    [[nodiscard]] bool IsInArray(ByteView bytes) const;
+
     [[nodiscard]] std::uint8_t PeekByte() const;
 
     /// Move a position on, and answer the bytes that it passed.

@@ -154,7 +154,7 @@ std::string ByteBuf::ReadString() {
 }
 
 void ByteBuf::WriteBytes(ByteView bytes) {
-    if (IsInArray(bytes)) {
+    if (Overlap(bytes, *m_Bytes)) {
         WriteBytes(QL::Bytes(bytes.begin(), bytes.end()));
         return;
     }
@@ -168,7 +168,7 @@ Bytes ByteBuf::ReadBytes() {
 }
 
 void ByteBuf::WriteBytesWithoutSize(ByteView bytes) {
-    if (IsInArray(bytes)) {
+    if (Overlap(bytes, *m_Bytes)) {
         // Making room could move them or free them.
         WriteBytesWithoutSize(QL::Bytes(bytes.begin(), bytes.end()));
     } else if (!bytes.empty()) {

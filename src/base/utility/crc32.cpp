@@ -39,7 +39,9 @@ struct Crc32::Tables {
 };
 
 Crc32::Crc32(std::uint32_t polynomial, std::uint32_t seed) : m_Seed(seed), m_Hash(seed) {
-    static const auto s_DefaultTables = std::make_shared<const Tables>(DefaultPolynomial);
+    // Never destroyed, so that the destructor of a static can still check a file.
+    static const auto& s_DefaultTables =
+        *new std::shared_ptr(std::make_shared<const Tables>(DefaultPolynomial));
     m_Tables = polynomial == DefaultPolynomial ? s_DefaultTables
                                                : std::make_shared<const Tables>(polynomial);
 }

@@ -10,21 +10,33 @@ namespace {
 
 Platform::SharedSlot<ITextHelper> s_TextHelper;
 
+// The destructors of statics run after those of the main thread's own variables, and may format.
+thread_local bool s_IsBuilderGone = false;
+
+struct StringBuilder {
+    ~StringBuilder() { s_IsBuilderGone = true; }
+
+    std::string text;
+};
+
 }  // namespace
 
 QL_REGISTER_TYPE(DefaultTextHelper);
 
 std::string DefaultTextHelper::Format(std::string_view format,
                                       Platform::FormatArguments arguments) {
-    thread_local std::string s_CachedStringBuilder;
+    thread_local StringBuilder s_CachedStringBuilder;
 
     // Taken out for the call, because an argument's ToString may format too.
-    std::string builder = std::exchange(s_CachedStringBuilder, {});
+    std::string builder = s_IsBuilderGone ? "" : std::exchange(s_CachedStringBuilder.text, {});
     builder.clear();
     builder.reserve(StringBuilderCapacity);
     Platform::AppendFormat(builder, format, arguments);
-    s_CachedStringBuilder = std::move(builder);
-    return s_CachedStringBuilder;
+    std::string result = builder;
+    if (!s_IsBuilderGone) {
+        s_CachedStringBuilder.text = std::move(builder);
+    }
+    return result;
 }
 
 void Utility::Text::SetTextHelper(std::shared_ptr<ITextHelper> helper) {

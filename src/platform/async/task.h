@@ -29,12 +29,15 @@ public:
     T await_resume() {
         m_State->Observe();
         if constexpr (!std::is_void_v<T>) {
+            if (!m_State->value) {
+                throw std::logic_error("The task's result can not be copied, and has been taken.");
+            }
             if constexpr (std::is_copy_constructible_v<T>) {
                 if (m_State.use_count() > 1) {
                     return *m_State->value;
                 }
             }
-            return std::move(*m_State->value);
+            return *std::exchange(m_State->value, std::nullopt);
         }
     }
 
@@ -64,7 +67,8 @@ protected:
 }  // namespace Detail
 
 /// Work that ends later with a result, an error or a cancellation. Copies share the outcome, and
-/// any number of coroutines may await it. Main thread only.
+/// any number of coroutines may await it; a result that cannot be copied goes to the first. Main
+/// thread only, and so are the stops that end it.
 ///
 /// A coroutine that returns a Task starts at once and runs to its end whether or not the Task is
 /// kept. Two things end it early: the destruction of the Tracked object that it is a member of,

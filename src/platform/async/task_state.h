@@ -91,6 +91,8 @@ protected:
     /// Ties the coroutine to its owner, the first argument, and to a stop token among the others.
     template <class... Arguments>
     explicit Routine(const Arguments&... arguments) {
+        static_assert((0 + ... + std::same_as<Arguments, std::stop_token>) <= 1,
+                      "A coroutine can follow only one stop token.");
         [[maybe_unused]] bool isFirst = true;
         ((Watch(arguments, isFirst), isFirst = false), ...);
     }

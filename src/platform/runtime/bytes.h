@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ using ByteView = std::span<const std::uint8_t>;
 [[nodiscard]] constexpr bool HasRange(ByteView bytes, std::int64_t offset, std::int64_t length) {
     const std::int64_t size = std::ssize(bytes);
     return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
+}
+
+[[nodiscard]] inline bool Overlap(ByteView first, ByteView second) {
+    return std::less()(first.data(), second.data() + second.size()) &&
+           std::less()(second.data(), first.data() + first.size());
 }
 
 }  // namespace QL

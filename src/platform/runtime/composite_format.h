@@ -49,6 +49,8 @@ private:
             return Integer{static_cast<std::uint64_t>(value), value < T(), sizeof(T)};
         } else if constexpr (std::floating_point<T>) {
             return value;
+        } else if constexpr (std::is_null_pointer_v<T>) {
+            return "";
         } else if constexpr (std::same_as<T, const char*> || std::same_as<T, char*>) {
             return value ? value : "";
         } else if constexpr (std::convertible_to<const T&, std::string_view>) {
@@ -81,12 +83,12 @@ using FormatArguments = std::span<const FormatArgument>;
 /// format or an index without an argument.
 void AppendFormat(std::string& text, std::string_view format, FormatArguments arguments);
 
-template <class... Arguments>
-[[nodiscard]] std::string Format(std::string_view format, const Arguments&... arguments) {
+/// An object, so that an argument from this namespace does not draw it into calls of other Formats.
+inline constexpr auto Format = [](std::string_view format, const auto&... arguments) {
     std::string text;
-    AppendFormat(text, format, std::array<FormatArgument, sizeof...(Arguments)>{arguments...});
+    AppendFormat(text, format, std::array<FormatArgument, sizeof...(arguments)>{arguments...});
     return text;
-}
+};
 
 [[nodiscard]] std::string ToText(const FormatArgument& value);
 

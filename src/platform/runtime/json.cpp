@@ -13,30 +13,6 @@
 namespace QL::Platform {
 namespace {
 
-constexpr int MaxDepth = 128;
-
-void CheckNesting(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\0') {
-            // The parser would take it for the end of the text and ignore the rest.
-            throw JsonError("The JSON text holds a NUL character.");
-        }
-        if (c == '"') {
-            inString = !inString;
-        } else if (inString) {
-            i += c == '\\';
-        } else {
-            depth += (c == '[' || c == '{') - (c == ']' || c == '}');
-            if (depth > MaxDepth) {
-                throw JsonError("The JSON text is nested too deeply.");
-            }
-        }
-    }
-}
-
 /// Calls `action` with a zero of the integer type that `traits` describes.
 template <class Action>
 auto WithIntegerType(const TypeTraits& traits, Action action) {
@@ -181,7 +157,9 @@ private:
             if (traits.kind == TypeKind::List) {
                 json.push_back(WriteAt(std::to_string(json.size()), item));
             } else if (traits.kind == TypeKind::Map) {
-                json[std::string(key)] = WriteAt(std::string(key), item);
+                // The keys are unique already; the object's own insertion would search for each.
+                Json::object_t::Container& members = json.get_ref<Json::object_t&>();
+                members.emplace_back(key, WriteAt(std::string(key), item));
             } else {
                 json = Write(item);
             }
@@ -260,18 +238,6 @@ private:
 };
 
 }  // namespace
-
-Json ParseJson(std::string_view text) {
-    CheckNesting(text);
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        // The parser's own message quotes the text, which may hold a secret.
-        throw JsonError(Format("The JSON text is malformed at byte {0}.", error.byte));
-    } catch (const Json::out_of_range&) {
-        throw JsonError("The JSON text holds a number that is out of range.");
-    }
-}
 
 Json WriteJson(ObjectRef value, const JsonOptions& options) {
     return Converter(options).Write(value);

@@ -27,6 +27,10 @@ void MemoryStream::Write(ByteView bytes) {
     if (static_cast<std::uint64_t>(Position()) > m_Bytes.max_size() - bytes.size()) {
         throw std::length_error("The stream is too long to be held in memory.");
     }
+    if (Overlap(bytes, m_Bytes)) {
+        Write(Bytes(bytes.begin(), bytes.end()));
+        return;
+    }
     const auto position = static_cast<std::size_t>(Position());
     m_Bytes.resize(std::max(m_Bytes.size(), position + bytes.size()));
     std::ranges::copy(bytes, m_Bytes.data() + position);

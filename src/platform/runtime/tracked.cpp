@@ -23,9 +23,8 @@ void Tracked::StopRoutines() {
 }
 
 void Tracked::Expire() {
-    const auto life = m_Life;
-    life->stop.request_stop();
-    life->object = nullptr;
+    m_Life->object = nullptr;
+    StopRoutines();
 }
 
 void ThrowEmptyHandle() {

@@ -27,7 +27,7 @@ protected:
     /// Stops the token ahead of time, for good.
     void StopRoutines();
 
-    /// Stops the token, then empties the handles. The destructor does it at the latest; a class
+    /// Empties the handles, then stops the token. The destructor does it at the latest; a class
     /// whose coroutines touch its members as they unwind calls it first thing in its own.
     void Expire();
 
@@ -84,6 +84,13 @@ public:
 
     /// Tells objects apart even after their end, when another may have taken their address.
     [[nodiscard]] const void* Identity() const { return m_Life.get(); }
+
+    /// A handle of the same identity, whatever `T` is.
+    [[nodiscard]] Handle<const Tracked> Untyped() const {
+        Handle<const Tracked> untyped(Life());
+        untyped.m_Life = m_Life;
+        return untyped;
+    }
 
     friend bool operator==(const Handle& left, const Handle& right) {
         return left.m_Life == right.m_Life;

@@ -61,7 +61,8 @@ const Type& InternType(const std::type_info& info, const TypeTraits* traits) {
     const std::scoped_lock lock(table.mutex);
     Type*& type = table.byAddress[&info];
     if (!type) {
-        type = &table.byName.try_emplace(info, info).first->second;
+        const auto index = static_cast<int>(table.byName.size());
+        type = &table.byName.try_emplace(info, info, index).first->second;
     }
     if (traits && !type->HasTraits()) {
         type->m_Traits = traits;
@@ -69,8 +70,8 @@ const Type& InternType(const std::type_info& info, const TypeTraits* traits) {
     return *type;
 }
 
-Type::Type(const std::type_info& info)
-    : m_FullName(DottedName(info)), m_NameStart(FindNameStart(m_FullName)) {}
+Type::Type(const std::type_info& info, int index)
+    : m_Index(index), m_FullName(DottedName(info)), m_NameStart(FindNameStart(m_FullName)) {}
 
 std::string_view Type::Name() const {
     return std::string_view(m_FullName).substr(m_NameStart);

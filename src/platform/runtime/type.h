@@ -39,7 +39,10 @@ struct PrivateMember {
 /// it, and it lives for ever. Any thread may use it.
 class Type {
 public:
-    explicit Type(const std::type_info& info);
+    Type(const std::type_info& info, int index);
+
+    /// A small number of this type's own, for the length of the run.
+    [[nodiscard]] int Index() const { return m_Index; }
 
     /// "QL.Setting.SettingManager" for QL::Setting::SettingManager.
     [[nodiscard]] const std::string& FullName() const { return m_FullName; }
@@ -88,6 +91,7 @@ private:
     [[nodiscard]] void* Create(const Type& base) const;
     void DescribeOnce() const;
 
+    int m_Index;
     std::string m_FullName;
     std::size_t m_NameStart = 0;
     std::atomic<const TypeTraits*> m_Traits = nullptr;
@@ -120,6 +124,7 @@ class ObjectRef {
 public:
     ObjectRef(const Type& type, void* address) : m_Type(&type), m_Address(address) {}
 
+    /// Of the object's most derived type when that is known (see HasTraits), else of `T`.
     template <class T>
     [[nodiscard]] static ObjectRef To(const T& object) {
         auto* address = const_cast<T*>(std::addressof(object));

@@ -57,10 +57,17 @@ void ShutDown(World& world) {
     world.RunQuit();
     Console::Guard(Application::Quitting());
     ThreadPool::Join();
-    for (Scene* scene : {&world.ActiveScene(), &world.KeptScene(), &world.Templates()}) {
-        world.DoomAll(*scene);
+
+    // A destroy hook may create objects, such as a singleton that is made on first use. The rounds
+    // are limited, so that one which does so every time cannot keep the application from ending.
+    constexpr int Rounds = 8;
+    for (int round = 0; round < Rounds; ++round) {
+        for (Scene* scene : {&world.ActiveScene(), &world.KeptScene(), &world.Templates()}) {
+            world.DoomAll(*scene);
+        }
+        world.Sweep();
     }
-    world.Sweep();
+    ThreadPool::Join();
 }
 
 }  // namespace

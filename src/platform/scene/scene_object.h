@@ -106,8 +106,9 @@ private:
     /// A root has a scene, every other object a parent.
     Scene* m_Scene = nullptr;
     SceneObject* m_Parent = nullptr;
-    Siblings m_Children;
     std::vector<std::unique_ptr<Component>> m_Components;
+    /// Declared after the components, which a child's destructors may still look at.
+    Siblings m_Children;
     int m_Layer = 0;
     bool m_Active = true;
     bool m_Doomed = false;

@@ -79,7 +79,7 @@ void World::Sweep() {
 
 bool World::IsRunning(const Component& component) {
     return component.m_Enabled && !component.m_Doomed && component.Owner().ActiveInHierarchy() &&
-           !component.Owner().IsDoomed();
+           !component.Owner().IsDoomed() && &component.Owner().GetScene() != &Get().m_Templates;
 }
 
 template <class Visit>

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/runtime/bytes.h"
+
+namespace QL::Platform {
+
+/// A connection reports Opened, its messages, and at last Closed. Failed comes right before the
+/// Closed of one that did not open or did not end with a closing handshake.
+struct WebSocketEvent {
+    enum class Kind { Opened, BinaryMessage, TextMessage, Failed, Closed };
+
+    Kind kind = Kind::Closed;
+    Bytes message;
+    std::string error;
+};
+
+/// One connection, from its attempt to its end. No call waits. Destroying it closes it.
+class IWebSocket {
+public:
+    virtual ~IWebSocket() = default;
+
+    /// Appends what has happened since the last call, in order.
+    virtual void Poll(std::deque<WebSocketEvent>& events) = 0;
+
+    /// Queues one binary message. Only for a connection that has reported Opened.
+    virtual void Send(Bytes message) = 0;
+
+    /// Closes once the queued messages are out.
+    virtual void Close() = 0;
+};
+
+class IWebSocketService {
+public:
+    virtual ~IWebSocketService() = default;
+
+    /// Begins to connect to a "ws://" or "wss://" address. A bad one fails like any other attempt.
+    [[nodiscard]] virtual std::unique_ptr<IWebSocket> Connect(const std::string& address) = 0;
+};
+
+}  // namespace QL::Platform
