@@ -1,0 +1,101 @@
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene_loader.h"
+#include "shell/global_accessor.h"
+#include "shell/module_components.h"
+#include "targets.h"
+
+namespace QL::Bench {
+namespace {
+
+/// Brings all modules up, once, with nothing that would read or write a file.
+void Launch() {
+    if (!_G::GetComponent<EventComponent>()) {
+        Platform::LoadLaunchScene("Bench", R"({"objects": [{"components": [
+            {"type": "QL.GameEntryComponent"}, {"type": "QL.EventComponent"},
+            {"type": "QL.FsmComponent"}, {"type": "QL.ProcedureComponent"},
+            {"type": "QL.ObjectPoolComponent"}, {"type": "QL.NetworkComponent"},
+            {"type": "QL.SettingComponent", "enabled": false},
+            {"type": "QL.LocalizationComponent"}]}]})");
+    }
+}
+
+struct Walker {};
+
+/// Changes to its twin in every update.
+template <bool IsLeft>
+class Foot final : public Fsm::FsmState<Walker> {
+    void OnUpdate(Fsm::IFsm<Walker>& fsm, float /*game*/, float /*real*/) override {
+        ChangeState(fsm, Platform::TypeOf<Foot<!IsLeft>>());
+    }
+};
+
+class Prop final : public ObjectPool::ObjectBase {
+public:
+    static Pooled<Prop> Create(std::string_view name) {
+        auto prop = ReferencePool::Acquire<Prop>();
+        prop->Initialize(name, std::make_shared<int>());
+        return prop;
+    }
+
+private:
+    void Release(bool /*isShutdown*/) override {}
+};
+
+/// With a channel, and a pool whose automatic pass runs every frame.
+void IdleFrame(benchmark::State& state) {
+    struct NoProtocol final : Network::IMessageHelper {
+        void Initialize(Network::INetClient& /*owner*/) override {}
+    } protocol;
+    Launch();
+    if (!_G::NetworkManager()->GetChannel("Game")) {
+        _G::NetworkManager()->CreateChannel("Game", "ws://127.0.0.1", 1, protocol);
+    }
+    auto& pool =
+        _G::ObjectPoolManager()->CreateMultiSpawnObjectPool<Prop>({.autoReleaseInterval = 0});
+    pool.Register(Prop::Create("Idle"), false);
+    RunWarm(state, [] { Platform::FrameLoop::Step(1.0F / 30); });
+    _G::ObjectPoolManager()->DestroyObjectPool(pool);
+}
+
+void FsmUpdate(benchmark::State& state) {
+    Launch();
+    Walker walker;
+    auto& fsm =
+        _G::Fsm()->CreateFsm<Walker>(&walker, Fsm::MakeStates<Walker, Foot<true>, Foot<false>>());
+    fsm.Start<Foot<true>>();
+    RunWarm(state, [] { FrameworkEntry::Update(0, 0); });
+    _G::Fsm()->DestroyFsm(fsm);
+}
+
+/// Goes through all of the pool's names, in an order that no prefetcher follows.
+void SpawnAndUnspawn(benchmark::State& state) {
+    Launch();
+    auto& pool = _G::ObjectPoolManager()->CreateSingleSpawnObjectPool<Prop>();
+    std::vector<std::string> names(state.range(0));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = "Assets/Works/Resource/Prefab/" + std::to_string(100'000 + i) + ".prefab";
+        pool.Register(Prop::Create(names[i]), false);
+    }
+    std::ranges::shuffle(names, std::mt19937(1));
+    std::size_t next = 0;
+    RunWarm(state, [&] { pool.Unspawn(pool.Spawn(names[next++ % names.size()])); });
+    _G::ObjectPoolManager()->DestroyObjectPool(pool);
+}
+
+BENCHMARK(IdleFrame);
+BENCHMARK(FsmUpdate);
+BENCHMARK(SpawnAndUnspawn)->Arg(100)->Arg(10'000);
+
+[[maybe_unused]] const Target Targets[] = {
+    Target::NoAllocations("IdleFrame"),
+    Target::NoAllocations("FsmUpdate"),
+    Target::NoAllocations("SpawnAndUnspawn/10000"),
+    Target::Cost("SpawnAndUnspawn/10000", "SpawnAndUnspawn/100", 3),
+};
+
+}  // namespace
+}  // namespace QL::Bench

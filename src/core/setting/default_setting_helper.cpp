@@ -1,0 +1,139 @@
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "base/utility/path.h"
+#include "core/setting/default_setting.h"
+#include "core/setting/setting_manager.h"
+#include "platform/runtime/file_stream.h"
+#include "platform/runtime/memory_stream.h"
+#include "platform/runtime/type_registry.h"
+#include "platform/scene/application.h"
+
+namespace QL::Setting {
+namespace {
+
+constexpr std::string_view SettingFileName = "PlayerSetting.dat";
+
+std::string SettingFilePath() {
+    const std::filesystem::path directory =
+        Platform::Application::GetEnvironment().persistentDataPath;
+    return Utility::Path::GetRegularPath((directory / SettingFileName).string());
+}
+
+/// Also takes the decimal comma and the sign "+", which files written under other locales hold.
+template <class Number>
+Number ParseNumber(std::string_view settingName, std::string text) {
+    constexpr const char* Blanks = " \t\r\n";
+    text.erase(text.find_last_not_of(Blanks) + 1);
+    text.erase(0, text.find_first_not_of(Blanks));
+    text.erase(0, text.starts_with('+') && !text.starts_with("+-") ? 1 : 0);
+    std::ranges::replace(text, ',', '.');
+
+    Number number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error == std::errc::result_out_of_range) {
+        throw std::out_of_range(Platform::Format("Setting '{0}' is out of range.", settingName));
+    }
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw std::invalid_argument(
+            Platform::Format("Setting '{0}' is no such number.", settingName));
+    }
+    return number;
+}
+
+}  // namespace
+
+/// Keeps the settings as texts in memory, and in one file in the persistent data directory.
+class DefaultSettingHelper final : public SettingHelperBase {
+public:
+    [[nodiscard]] int Count() const override { return static_cast<int>(m_Settings.size()); }
+
+    [[nodiscard]] std::optional<std::vector<std::string>> GetAllSettingNames() const override {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : m_Settings) {
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    bool Load() override try {
+        if (const std::optional<Bytes> file = Platform::ReadFile(m_FilePath)) {
+            Platform::ViewStream stream(*file);
+            m_Settings = m_Serializer.Deserialize(stream);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+
+    bool Save() override try {
+        Platform::MemoryStream stream;
+        if (!m_Serializer.Serialize(stream, m_Settings)) {
+            return false;
+        }
+        Platform::ReplaceFile(m_FilePath, stream.Contents());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+
+    [[nodiscard]] bool HasSetting(std::string_view settingName) const override {
+        return m_Settings.contains(settingName);
+    }
+
+    bool RemoveSetting(std::string_view settingName) override {
+        return m_Settings.erase(std::string(settingName)) > 0;
+    }
+
+    void RemoveAllSettings() override { m_Settings.clear(); }
+
+    [[nodiscard]] bool GetBool(std::string_view settingName, bool defaultValue) const override {
+        return GetInt(settingName, defaultValue ? 1 : 0) != 0;
+    }
+
+    [[nodiscard]] int GetInt(std::string_view settingName, int defaultValue) const override {
+        return GetNumber(settingName, defaultValue);
+    }
+
+    [[nodiscard]] float GetFloat(std::string_view settingName, float defaultValue) const override {
+        return GetNumber(settingName, defaultValue);
+    }
+
+    [[nodiscard]] std::optional<std::string> GetString(
+        std::string_view settingName) const override {
+        const auto found = m_Settings.find(settingName);
+        return found != m_Settings.end() ? std::optional(found->second) : std::nullopt;
+    }
+
+    void SetBool(std::string_view settingName, bool value) override {
+        SetInt(settingName, value ? 1 : 0);
+    }
+
+    void SetInt(std::string_view settingName, int value) override {
+        SetString(settingName, Platform::ToText(value));
+    }
+
+    void SetFloat(std::string_view settingName, float value) override {
+        SetString(settingName, Platform::ToText(value));
+    }
+
+    void SetString(std::string_view settingName, std::string_view value) override {
+        m_Settings[std::string(settingName)] = value;
+    }
+
+private:
+    template <class Number>
+    [[nodiscard]] Number GetNumber(std::string_view settingName, Number defaultValue) const {
+        const std::optional<std::string> text = GetString(settingName);
+        return text ? ParseNumber<Number>(settingName, *text) : defaultValue;
+    }
+
+    std::string m_FilePath = SettingFilePath();
+    DefaultSetting m_Settings;
+    DefaultSettingSerializer m_Serializer;
+};
+
+QL_REGISTER_TYPE(DefaultSettingHelper);
+
+}  // namespace QL::Setting

@@ -1,0 +1,384 @@
+#include "desktop/web_socket_service.h"
+
+#include <charconv>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include "platform/runtime/console.h"
+
+namespace QL::Desktop {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+
+using namespace std::chrono_literals;
+using asio::ip::tcp;
+using beast::error_code;
+using Platform::WebSocketEvent;
+using enum WebSocketEvent::Kind;
+
+using PlainLayer = tcp::socket;
+using SecureLayer = beast::ssl_stream<tcp::socket>;
+
+constexpr auto OpeningTimeout = 30s;
+constexpr auto ClosingTimeout = 5s;
+constexpr auto ExitTimeout = 1s;
+
+struct Address {
+    bool isSecure = false;
+    /// Host and port as they were written, for the "Host" header.
+    std::string authority;
+    std::string host;
+    std::string port;
+    std::string target;
+};
+
+std::optional<Address> ParseAddress(std::string_view text) {
+    Address address{.isSecure = text.starts_with("wss://")};
+    const bool hasBlanks = std::ranges::any_of(text, [](unsigned char c) { return c <= ' '; });
+    if (hasBlanks || (!address.isSecure && !text.starts_with("ws://"))) {
+        return std::nullopt;
+    }
+    text.remove_prefix(text.find("://") + 3);
+    std::string_view host = text.substr(0, text.find_first_of("/?"));
+    text.remove_prefix(host.size());
+    address.target = (text.starts_with('/') ? "" : "/") + std::string(text);
+    address.authority = host;
+
+    address.port = address.isSecure ? "443" : "80";
+    if (const std::size_t colon = host.rfind(':'); colon != host.npos && !host.ends_with(']')) {
+        address.port = host.substr(colon + 1);
+        host = host.substr(0, colon);
+    }
+    const bool isBracketed = host.starts_with('[') && host.ends_with(']');
+    address.host = isBracketed ? host.substr(1, host.size() - 2) : host;
+
+    std::uint16_t port = 0;
+    const char* portEnd = address.port.data() + address.port.size();
+    const bool isPort =
+        std::from_chars(address.port.data(), portEnd, port).ptr == portEnd && port > 0;
+    return isPort && !address.host.empty() ? std::optional(address) : std::nullopt;
+}
+
+/// The thread on which all connections do their work.
+class NetworkThread {
+public:
+    explicit NetworkThread(std::string extraAuthoritiesFile)
+        : m_ExtraAuthoritiesFile(std::move(extraAuthoritiesFile)),
+          m_Ended(std::async(std::launch::async, [this] { Run(); })) {}
+
+    ~NetworkThread() {
+        m_Work.reset();
+        m_Ended.wait_for(ExitTimeout);
+        m_Context.stop();
+    }
+
+    asio::io_context& Context() { return m_Context; }
+
+    /// Made on first use, and on this thread: reading the authorities would stall a frame.
+    asio::ssl::context& Tls() {
+        if (!m_Tls) {
+            asio::ssl::context tls(asio::ssl::context::tls_client);
+            SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
+            tls.set_verify_mode(asio::ssl::verify_peer);
+            tls.set_default_verify_paths();
+            if (!m_ExtraAuthoritiesFile.empty()) {
+                tls.load_verify_file(m_ExtraAuthoritiesFile);
+            }
+            m_Tls = std::move(tls);
+        }
+        return *m_Tls;
+    }
+
+private:
+    void Run() {
+        while (!m_Context.stopped()) {
+            Platform::Console::Guard([this] { m_Context.run(); });
+        }
+    }
+
+    std::string m_ExtraAuthoritiesFile;
+    std::optional<asio::ssl::context> m_Tls;
+    asio::io_context m_Context{1};
+    asio::executor_work_guard<asio::io_context::executor_type> m_Work{m_Context.get_executor()};
+    /// Its destructor joins the thread, before the members above go.
+    std::future<void> m_Ended;
+};
+
+/// A connection as the network thread sees it.
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual void Send(Bytes message) = 0;
+    virtual void Close() = 0;
+};
+
+/// What the two threads share of one connection.
+class Mailbox {
+public:
+    void Put(WebSocketEvent event) {
+        const std::scoped_lock lock(m_Mutex);
+        m_Events.push_back(std::move(event));
+    }
+
+    void PutEnd(std::string error) {
+        const std::scoped_lock lock(m_Mutex);
+        if (!error.empty()) {
+            m_Events.push_back({.kind = Failed, .error = std::move(error)});
+        }
+        m_Events.push_back({.kind = Closed});
+    }
+
+    void MoveTo(std::deque<WebSocketEvent>& events) {
+        const std::scoped_lock lock(m_Mutex);
+        std::ranges::move(m_Events, std::back_inserter(events));
+        m_Events.clear();
+    }
+
+    /// Network thread only. A session is owned by its pending operations.
+    std::weak_ptr<Session> session;
+
+private:
+    std::mutex m_Mutex;
+    std::vector<WebSocketEvent> m_Events;
+};
+
+template <class Layer>
+class SessionOver final : public Session, public std::enable_shared_from_this<SessionOver<Layer>> {
+public:
+    template <class... LayerArguments>
+    SessionOver(Address address, std::shared_ptr<Mailbox> mailbox, asio::io_context& context,
+                LayerArguments&... arguments)
+        : m_Address(std::move(address)),
+          m_Mailbox(std::move(mailbox)),
+          m_Resolver(context),
+          m_Deadline(context),
+          m_Stream(context, arguments...) {}
+
+    void Open() {
+        m_Mailbox->session = this->weak_from_this();
+        EndAfter(OpeningTimeout);
+        m_Resolver.async_resolve(m_Address.host, m_Address.port, tcp::resolver::numeric_service,
+                                 Then<tcp::resolver::results_type>(&SessionOver::Connect));
+    }
+
+    void Send(Bytes message) override {
+        if (m_Phase == Phase::Open) {
+            m_Outbox.push_back(std::move(message));
+            if (m_Outbox.size() == 1) {
+                WriteNext();
+            }
+        }
+    }
+
+    void Close() override {
+        if (m_Phase == Phase::Opening) {
+            End({});
+        } else if (m_Phase == Phase::Open) {
+            m_Phase = Phase::Closing;
+            EndAfter(ClosingTimeout);
+            if (m_Outbox.empty()) {
+                WriteNext();
+            }
+        }
+    }
+
+private:
+    enum class Phase { Opening, Open, Closing, Ended };
+
+    /// A completion handler that goes on with `step`, unless the operation or the session failed.
+    template <class... Results>
+    std::function<void(error_code, Results...)> Then(void (SessionOver::*step)(const Results&...)) {
+        return
+            [self = this->shared_from_this(), step](error_code error, const Results&... results) {
+                if (error) {
+                    self->End(error);
+                } else if (self->m_Phase != Phase::Ended) {
+                    (self.get()->*step)(results...);
+                }
+            };
+    }
+
+    void EndAfter(std::chrono::seconds timeout) {
+        m_Deadline.expires_after(timeout);
+        m_Deadline.async_wait([self = this->shared_from_this()](error_code error) {
+            if (!error && self->m_Phase != Phase::Open) {
+                self->End(asio::error::timed_out);
+            }
+        });
+    }
+
+    tcp::socket& Socket() { return beast::get_lowest_layer(m_Stream); }
+
+    void Connect(const tcp::resolver::results_type& endpoints) {
+        asio::async_connect(Socket(), endpoints, Then<tcp::endpoint>(&SessionOver::Secure));
+    }
+
+    void Secure(const tcp::endpoint& /*endpoint*/) {
+        error_code error;
+        // A game's packets are small and urgent. Failing to say so is no reason to give up.
+        std::ignore = Socket().set_option(tcp::no_delay(true), error);
+
+        if constexpr (std::same_as<Layer, SecureLayer>) {
+            SecureLayer& tls = m_Stream.next_layer();
+            asio::ip::make_address(m_Address.host, error);
+            if (error) {
+                SSL_set_tlsext_host_name(tls.native_handle(), m_Address.host.c_str());
+            }
+            tls.set_verify_callback(asio::ssl::host_name_verification(m_Address.host));
+            tls.async_handshake(asio::ssl::stream_base::client, Then(&SessionOver::Upgrade));
+        } else {
+            Upgrade();
+        }
+    }
+
+    void Upgrade() {
+        m_Stream.binary(true);
+        m_Stream.auto_fragment(false);
+        m_Stream.async_handshake(m_Address.authority, m_Address.target, Then(&SessionOver::OnOpen));
+    }
+
+    void OnOpen() {
+        m_Phase = Phase::Open;
+        m_Deadline.cancel();
+        m_Mailbox->Put({.kind = Opened});
+        Read();
+    }
+
+    void Read() { m_Stream.async_read(m_Inbox, Then<std::size_t>(&SessionOver::OnRead)); }
+
+    void OnRead(const std::size_t& size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(m_Inbox.data().data());
+        m_Mailbox->Put({.kind = m_Stream.got_binary() ? BinaryMessage : TextMessage,
+                        .message = Bytes(bytes, bytes + size)});
+        m_Inbox.clear();
+        Read();
+    }
+
+    void WriteNext() {
+        if (!m_Outbox.empty()) {
+            // A failed write ends nothing: the read gets the peer's last messages, then fails too.
+            m_Stream.async_write(asio::buffer(m_Outbox.front()),
+                                 [self = this->shared_from_this()](error_code error, std::size_t) {
+                                     if (!error && self->m_Phase != Phase::Ended) {
+                                         self->m_Outbox.pop_front();
+                                         self->WriteNext();
+                                     }
+                                 });
+        } else if (m_Phase == Phase::Closing) {
+            m_Stream.async_close(beast::websocket::close_code::normal,
+                                 [self = this->shared_from_this()](error_code) { self->End({}); });
+        }
+    }
+
+    void End(error_code error) {
+        const Phase phase = std::exchange(m_Phase, Phase::Ended);
+        if (phase == Phase::Ended) {
+            return;
+        }
+        // Once either side has said goodbye, how the line then goes down is of no interest.
+        const bool isClean = !error || phase == Phase::Closing ||
+                             error == beast::websocket::error::closed || m_Stream.reason();
+        m_Mailbox->PutEnd(isClean ? "" : error.message());
+        m_Deadline.cancel();
+        m_Resolver.cancel();
+        std::ignore = Socket().close(error);
+    }
+
+    Address m_Address;
+    std::shared_ptr<Mailbox> m_Mailbox;
+    tcp::resolver m_Resolver;
+    asio::steady_timer m_Deadline;
+    beast::websocket::stream<Layer, false> m_Stream;
+    beast::flat_buffer m_Inbox;
+    std::deque<Bytes> m_Outbox;
+    Phase m_Phase = Phase::Opening;
+};
+
+void OpenSession(NetworkThread& thread, const std::string& text,
+                 const std::shared_ptr<Mailbox>& mailbox) try {
+    const std::optional<Address> address = ParseAddress(text);
+    if (!address) {
+        mailbox->PutEnd("The address is not a WebSocket address.");
+    } else if (address->isSecure) {
+        std::make_shared<SessionOver<SecureLayer>>(*address, mailbox, thread.Context(),
+                                                   thread.Tls())
+            ->Open();
+    } else {
+        std::make_shared<SessionOver<PlainLayer>>(*address, mailbox, thread.Context())->Open();
+    }
+} catch (const std::exception& error) {
+    mailbox->PutEnd(error.what());
+}
+
+/// A connection as the main thread sees it.
+class WebSocket final : public Platform::IWebSocket {
+public:
+    WebSocket(std::shared_ptr<NetworkThread> thread, const std::string& address)
+        : m_Thread(std::move(thread)) {
+        asio::post(m_Thread->Context(), [&thread = *m_Thread, address, mailbox = m_Mailbox] {
+            OpenSession(thread, address, mailbox);
+        });
+    }
+
+    ~WebSocket() override { Close(); }
+
+    void Poll(std::deque<WebSocketEvent>& events) override { m_Mailbox->MoveTo(events); }
+
+    void Send(Bytes message) override {
+        Tell([bytes = std::move(message)](Session& session) mutable {
+            session.Send(std::move(bytes));
+        });
+    }
+
+    void Close() override {
+        Tell([](Session& session) { session.Close(); });
+    }
+
+private:
+    template <class Action>
+    void Tell(Action action) {
+        asio::post(m_Thread->Context(), [mailbox = m_Mailbox, act = std::move(action)]() mutable {
+            if (const auto session = mailbox->session.lock()) {
+                act(*session);
+            }
+        });
+    }
+
+    std::shared_ptr<NetworkThread> m_Thread;
+    std::shared_ptr<Mailbox> m_Mailbox = std::make_shared<Mailbox>();
+};
+
+class WebSocketService final : public Platform::IWebSocketService {
+public:
+    explicit WebSocketService(std::string extraAuthoritiesFile)
+        : m_Thread(std::make_shared<NetworkThread>(std::move(extraAuthoritiesFile))) {}
+
+    std::unique_ptr<Platform::IWebSocket> Connect(const std::string& address) override {
+        return std::make_unique<WebSocket>(m_Thread, address);
+    }
+
+private:
+    std::shared_ptr<NetworkThread> m_Thread;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform::IWebSocketService> MakeWebSocketService(
+    std::string extraAuthoritiesFile) {
+    return std::make_unique<WebSocketService>(std::move(extraAuthoritiesFile));
+}
+
+}  // namespace QL::Desktop

@@ -1,0 +1,153 @@
+#include "shell/global_accessor.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/utility/text.h"
+#include "core/framework_entry.h"
+#include "platform/scene/application.h"
+#include "platform/scene/scene_loader.h"
+#include "shell/game_entry_component.h"
+#include "shell/module_components.h"
+
+namespace QL {
+namespace {
+
+using Platform::Handle;
+
+struct Globals {
+    std::vector<Handle<ModuleComponentBase>> components;
+    std::shared_ptr<IServiceContainer> services;
+    bool isFrameworkDown = false;
+};
+
+Globals& TheGlobals() {
+    static auto& s_Globals = *new Globals;
+    return s_Globals;
+}
+
+template <class Predicate>
+ModuleComponentBase* FindComponent(Predicate matches) {
+    for (const Handle<ModuleComponentBase>& component : TheGlobals().components) {
+        if (component && matches(component->GetType())) {
+            return component.Get();
+        }
+    }
+    return nullptr;
+}
+
+template <class Component>
+Component& RequireComponent() {
+    auto* component = _G::GetComponent<Component>();
+    if (!component) {
+        throw FrameworkException(Utility::Text::Format("Component '{0}' is not registered.",
+                                                       Platform::TypeOf<Component>()));
+    }
+    return *component;
+}
+
+template <class Component>
+auto* ModuleOf() {
+    static decltype(std::declval<Component>().Module()) s_Cache;
+    // A destroy hook that runs after the quit finds the modules gone, and maybe their components.
+    const bool isOver = s_Cache.Identity() || TheGlobals().isFrameworkDown;
+    if (!s_Cache && (!isOver || _G::GetComponent<Component>())) {
+        s_Cache = RequireComponent<Component>().Module();
+    }
+    return s_Cache.Get();
+}
+
+}  // namespace
+
+Event::IEventManager* _G::Event() {
+    return ModuleOf<EventComponent>();
+}
+
+Fsm::IFsmManager* _G::Fsm() {
+    return ModuleOf<FsmComponent>();
+}
+
+Procedure::IProcedureManager* _G::Procedure() {
+    return ModuleOf<ProcedureComponent>();
+}
+
+ObjectPool::IObjectPoolManager* _G::ObjectPoolManager() {
+    return ModuleOf<ObjectPoolComponent>();
+}
+
+Setting::ISettingManager* _G::Settings() {
+    return ModuleOf<SettingComponent>();
+}
+
+Localization::ILocalizationManager* _G::L10N() {
+    return ModuleOf<LocalizationComponent>();
+}
+
+Network::INetworkManager* _G::NetworkManager() {
+    return ModuleOf<NetworkComponent>();
+}
+
+IServiceContainer* _G::ServiceContainer() {
+    auto& services = TheGlobals().services;
+    if (!services) {
+        services = RequireComponent<GameEntryComponent>().m_ServiceContainer;
+    }
+    return services.get();
+}
+
+Service _G::GetService(const Platform::Type& type) {
+    return ServiceContainer()->Resolve(type);
+}
+
+Service _G::GetService(std::string_view name) {
+    return ServiceContainer()->Resolve(name);
+}
+
+void _G::RegisterModule(ModuleComponentBase* moduleComponent) {
+    if (!moduleComponent) {
+        throw std::invalid_argument("moduleComponent");
+    }
+    if (!GetComponent(moduleComponent->GetType())) {
+        std::erase(TheGlobals().components, nullptr);
+        TheGlobals().components.emplace_back(moduleComponent);
+    }
+}
+
+ModuleComponentBase* _G::GetComponent(const Platform::Type& type) {
+    return FindComponent([&](const Platform::Type& candidate) { return candidate == type; });
+}
+
+ModuleComponentBase* _G::GetComponent(std::string_view typeName) {
+    return FindComponent([&](const Platform::Type& candidate) {
+        return candidate.FullName() == typeName || candidate.Name() == typeName;
+    });
+}
+
+void _G::Shutdown(ShutdownType shutdownType) {
+    if (auto* entry = GetComponent<GameEntryComponent>()) {
+        entry->ShutDown();
+    }
+    TheGlobals().components.clear();
+
+    if (shutdownType == ShutdownType::Restart) {
+        Platform::ReloadLaunchScene();
+    } else if (shutdownType == ShutdownType::Quit) {
+        // For when an earlier shutdown has taken the entry component, which would see to it.
+        Platform::Application::Quitting().Add(&ShutDownFramework);
+        Platform::Application::Quit();
+    }
+}
+
+void _G::ShutDownFramework() {
+    Globals& globals = TheGlobals();
+    if (std::exchange(globals.isFrameworkDown, true)) {
+        return;
+    }
+    // After a restart this is not the container of the entry component that is quitting.
+    if (globals.services) {
+        globals.services->Dispose();
+    }
+    FrameworkEntry::Shutdown();
+}
+
+}  // namespace QL

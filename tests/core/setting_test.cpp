@@ -1,0 +1,129 @@
+#include <cmath>
+
+#include "base/utility/json.h"
+#include "support/settings_fixture.h"
+
+namespace QL::Testing {
+namespace {
+
+constexpr std::string_view File = "PlayerSetting.dat";
+
+using Settings = SettingsFixture;
+
+TEST_F(Settings, HaveTheirStoredForm) {
+    UseHelper();
+    EXPECT_TRUE(settings.Load() && settings.Save());
+    EXPECT_EQ(data.Read(File), Hex("47 46 53 00 00"));
+
+    settings.SetString("é", "");
+    settings.SetString("c", "x");
+    settings.SetInt("b", 12);
+    settings.SetBool("a", true);
+    settings.SetFloat("Z", 0.5F);
+    EXPECT_TRUE(settings.Save());
+    EXPECT_EQ(data.Read(File), Hex("47 46 53 00 05  01 5A 03 30 2E 35  01 61 01 31  01 62 02 31 32"
+                                   "  01 63 01 78  02 C3 A9 00"));
+
+    data.Write(File, AsBytes(std::string("GFS\0\1\1k\x80\1", 9) + std::string(128, 'v')));
+    EXPECT_TRUE(settings.Load());
+    EXPECT_THAT(settings.GetAllSettingNames().value(), ElementsAre("k"));
+    EXPECT_EQ(settings.GetString("k"), std::string(128, 'v'));
+}
+
+TEST_F(Settings, ReadTextsAsTheKindThatIsAskedFor) {
+    UseHelper();
+    EXPECT_EQ(settings.GetInt("absent", 7), 7);
+    EXPECT_TRUE(settings.GetBool("absent", true));
+    EXPECT_EQ(settings.GetString("absent"), std::nullopt);
+    EXPECT_EQ(settings.GetString("absent", "fallback"), "fallback");
+
+    const std::pair<std::string_view, float> floats[] = {
+        {"0,5", 0.5F}, {" +1.5E+10 ", 1.5e10F}, {"-Infinity", -INFINITY}, {"2", 2}};
+    for (const auto& [text, value] : floats) {
+        settings.SetString("x", text);
+        EXPECT_EQ(settings.GetFloat("x"), value);
+    }
+    EXPECT_TRUE(settings.GetBool("x"));
+    for (const float value : {0.1F, 3.4028235e38F, 1e-45F, INFINITY}) {
+        settings.SetFloat("x", value);
+        EXPECT_EQ(settings.GetFloat("x"), value);
+    }
+    for (const char* text : {"", "abc", "1.5", "1 2", "+-1"}) {
+        settings.SetString("x", text);
+        EXPECT_RAISES(settings.GetInt("x"), std::invalid_argument) << text;
+    }
+    settings.SetString("x", "2147483648");
+    EXPECT_RAISES(settings.GetInt("x"), std::out_of_range);
+    EXPECT_TRUE(settings.RemoveSetting("x"));
+    EXPECT_FALSE(settings.RemoveSetting("x") || settings.HasSetting("x"));
+}
+
+TEST_F(Settings, StoreObjectsAsJson) {
+    UseHelper();
+    EXPECT_EQ(settings.GetObject("list", Trace{"fallback"}), Trace{"fallback"});
+    EXPECT_FAILS(settings.SetObject("", Trace()), "Setting name is invalid.");
+    EXPECT_FAILS(settings.SetObject("list", Trace()), "JSON helper is invalid.");
+
+    Utility::Json::SetJsonHelper(std::make_shared<FullJsonHelper>());
+    settings.SetObject("list", Trace{"a"});
+    EXPECT_EQ(settings.GetString("list"), R"(["a"])");
+    EXPECT_EQ(settings.GetObject<Trace>("list"), Trace{"a"});
+    EXPECT_RAISES(settings.GetObject<Trace>("absent"), FrameworkException);
+}
+
+TEST_F(Settings, NeedAHelperAndAName) {
+    EXPECT_FAILS(settings.Count(), "Setting helper is invalid.");
+    EXPECT_FAILS(settings.GetInt(""), "Setting helper is invalid.");
+    EXPECT_FAILS(settings.SetSettingHelper(nullptr), "Setting helper is invalid.");
+    UseHelper();
+    EXPECT_FAILS(settings.GetInt(""), "Setting name is invalid.");
+}
+
+TEST_F(Settings, KeepTheirValuesWhenTheFileIsBroken) {
+    UseHelper();
+    settings.SetInt("kept", 1);
+    const Bytes whole = Hex("47 46 53 00 02  01 61 01 31  01 62 01 32");
+    std::vector<Bytes> broken = {
+        Hex("47 46 46 00 00"),
+        Hex("47 46 53 01 00"),
+        Hex("47 46 53 00 FF FF FF FF 07  01 61 01 31"),
+        Hex("47 46 53 00 FF FF FF FF 0F"),
+        Hex("47 46 53 00 01  01 61 FF FF FF FF 07 31"),
+        Hex("47 46 53 00 02  01 61 01 31  01 61 01 32"),
+    };
+    for (auto end = whole.begin(); end != whole.end(); ++end) {
+        broken.emplace_back(whole.begin(), end);
+    }
+    for (const Bytes& file : broken) {
+        data.Write(File, file);
+        EXPECT_FALSE(settings.Load()) << ::testing::PrintToString(file);
+        EXPECT_THAT(settings.GetAllSettingNames().value(), ElementsAre("kept"));
+    }
+}
+
+TEST_F(Settings, SurviveAFullDisk) {
+    UseHelper();
+    settings.SetInt("a", 1);
+    ASSERT_TRUE(settings.Save());
+    settings.SetString("b", std::string(100, 'x'));
+    {
+        const FullDisk full(20);
+        EXPECT_FALSE(settings.Save());
+    }
+    EXPECT_EQ(data.Read(File), Hex("47 46 53 00 01 01 61 01 31"));
+}
+
+TEST_F(Settings, AreSavedWhenTheirHelperGoesButNotByOneThatNeverLoaded) {
+    UseHelper().Destroy();
+    settings.SetInt("a", 1);
+    StepFrames();
+    const Bytes saved = Hex("47 46 53 00 01 01 61 01 31");
+    EXPECT_EQ(data.Read(File), saved);
+
+    UseHelper();
+    FrameworkEntry::Shutdown();
+    EXPECT_EQ(data.Read(File), saved);
+}
+
+}  // namespace
+}  // namespace QL::Testing

@@ -1,0 +1,293 @@
+#include <future>
+#include <thread>
+
+#include "core/framework_entry.h"
+#include "core/network/network_manager.h"
+#include "desktop/web_socket_service.h"
+#include "platform/services/service.h"
+#include "support/checks.h"
+#include "support/web_socket_server.h"
+
+namespace QL::Testing {
+namespace {
+
+using namespace Network;
+using Platform::Task;
+using ::testing::StartsWith;
+
+/// On the wire it is its text, whose first character is its id.
+struct Message final : Packet {
+    explicit Message(std::string content = {}) : text(std::move(content)) {}
+    [[nodiscard]] int Id() const override { return text.at(0) - '0'; }
+    void Clear() override { text.clear(); }
+
+    std::string text;
+};
+
+struct Codec final : IEncoder, IDecoder {
+    Bytes Encode(const Packet& packet) override {
+        const std::string& text = dynamic_cast<const Message&>(packet).text;
+        return text.ends_with('!') ? throw FrameworkException("unencodable")
+                                   : Bytes(text.begin(), text.end());
+    }
+
+    Pooled<Packet> Decode(ByteView data) override {
+        auto message = ReferencePool::Acquire<Message>();
+        message->text = AsText(data);
+        return message->text == "junk" ? throw std::runtime_error("junk") : std::move(message);
+    }
+};
+
+/// Takes the packets of id 1 for replies.
+struct ReplyHandler final : IPacketHandler {
+    [[nodiscard]] int Id() const override { return 1; }
+    void Handle(const std::any& sender, Packet& packet) override {
+        std::any_cast<INetClient*>(sender)->OnHandlePacket(packet);
+    }
+};
+
+/// Numbers its answers, so that they show how many frames arrived.
+void Echo(WebSocketPeer& peer) {
+    for (int count = 1; const auto message = peer.Receive(); ++count) {
+        peer.SendBinary(*message + "#" + std::to_string(count));
+    }
+}
+
+class Channel : public ::testing::Test, public IMessageHelper {
+protected:
+    Channel() { Trust({}); }
+
+    static void Trust(std::string authorities) {
+        Platform::InstallService<Platform::IWebSocketService>(
+            Desktop::MakeWebSocketService(std::move(authorities)));
+    }
+
+    void Initialize(INetClient& owner) override {
+        const auto codec = std::make_shared<Codec>();
+        owner.Register(codec, codec);
+        owner.RegisterHandler(std::make_shared<ReplyHandler>());
+        owner.ConnectionStateChangeHandler().Add([this](const auto&, const auto& e) {
+            constexpr const char* Names[] = {"Connecting", "Open", "Closing", "Closed"};
+            Note(Names[static_cast<int>(e.State)]);
+        });
+        owner.ConnectionErrorHandler().Add(
+            [this](const auto&, const auto& e) { Note("error: " + e.ErrorMsg); });
+    }
+
+    void Note(std::string entry) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        trace.push_back(std::move(entry));
+    }
+
+    INetClient& Create(int port, std::string_view host = "ws://127.0.0.1") {
+        return network.CreateChannel(std::to_string(++channelCount), host, port, *this);
+    }
+
+    static Task<std::string> Ask(INetClient* channel, std::string text) {
+        const Message request(std::move(text));
+        const auto reply = co_await channel->SendRequest(request);
+        co_return dynamic_cast<Message&>(*reply).text;
+    }
+
+    static void RunUntil(const std::function<bool()>& isDone) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!isDone()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "It did not happen.";
+            FrameworkEntry::Update(0, 0);
+            std::this_thread::yield();
+        }
+    }
+
+    template <class T>
+    static T Await(const Task<T>& task) {
+        RunUntil([&] { return task.IsDone(); });
+        return task.Result();
+    }
+
+    Trace TraceUntilClosed() {
+        RunUntil([&] { return !trace.empty() && trace.back() == "Closed"; });
+        return std::exchange(trace, {});
+    }
+
+    void TearDown() override { FrameworkEntry::Shutdown(); }
+
+    INetworkManager& network = FrameworkEntry::GetModule<INetworkManager>();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    Trace trace;
+    int channelCount = 0;
+};
+
+TEST_F(Channel, ConnectsExchangesRequestsAndCloses) {
+    const WebSocketServer server(Echo);
+    INetClient& channel = Create(server.Port());
+    EXPECT_FAILS(network.CreateChannel("1", "", 0, *this), "channel 1 is already created");
+    EXPECT_EQ(network.GetChannel("1"), &channel);
+    EXPECT_EQ(network.GetChannel("2"), nullptr);
+
+    const auto early = Ask(&channel, "1early");
+    const auto sameId = Ask(&channel, "1unsent");
+    channel.Close("not open yet");
+    const Task<> connecting = channel.ConnectAsync();
+    Await(channel.ConnectAsync());
+    EXPECT_TRUE(connecting.IsDone() && channel.IsAlive() && channel.ConnectAsync().IsDone());
+    EXPECT_EQ(Await(early), "1early#1");
+    EXPECT_EQ(Await(sameId), "1early#1");
+
+    const std::string large = "1" + std::string(3 << 20, 'x');
+    EXPECT_TRUE(Await(Ask(&channel, large)) == large + "#2");
+    EXPECT_FALSE(Await(channel.SendRequest(Message("1readTooLate"))));
+
+    const auto unanswered = Ask(&channel, "1unanswered");
+    channel.Close("bye");
+    EXPECT_TRUE(unanswered.IsCanceled());
+    EXPECT_THAT(TraceUntilClosed(), ElementsAre("Connecting", "Open", "Closing", "Closed"));
+    EXPECT_EQ(InUse<Message>(), 0);
+}
+
+TEST_F(Channel, EndsWhatIsPendingHoweverTheServerLeavesAndReconnectsAfterwards) {
+    const auto isError = StartsWith("error: ");
+    const std::pair<WebSocketServer::Script, ::testing::Matcher<Trace>> cases[] = {
+        {&WebSocketPeer::Close, ElementsAre("Connecting", "Open", "Closed")},
+        {[](WebSocketPeer&) {}, ElementsAre("Connecting", "Open", isError, "Closed")},
+        {[](WebSocketPeer& peer) { peer.SendRaw("\xFF\xFF garbage, not a frame"); },
+         ElementsAre("Connecting", "Open", isError, "Closed")},
+        {[](WebSocketPeer& peer) {
+             peer.SendRaw(std::string_view("\x82\x7F\0\0\1\0\0\0\0\0", 10));
+         },
+         ElementsAre("Connecting", "Open", isError, "Closed")},
+    };
+    for (const auto& [leave, expected] : cases) {
+        const WebSocketServer server([leaveNow = leave](WebSocketPeer& peer) {
+            if (peer.Receive() && peer.Receive()) {
+                peer.SendBinary("1last words");
+                leaveNow(peer);
+            }
+        });
+        INetClient& channel = Create(server.Port());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Await(channel.ReconnectAsync());
+            const auto answered = Ask(&channel, "1");
+            const auto unanswered = Ask(&channel, "2");
+            EXPECT_THAT(TraceUntilClosed(), expected);
+            EXPECT_EQ(answered.Result(), "1last words");
+            EXPECT_TRUE(unanswered.IsCanceled());
+        }
+        EXPECT_TRUE(Ask(&channel, "1").IsCanceled());
+        EXPECT_THAT(std::exchange(trace, {}), ElementsAre(isError));
+    }
+}
+
+TEST_F(Channel, AnAttemptThatFailsEndsCancelledWithAnError) {
+    const int closedPort = WebSocketServer(Echo).Port();
+    const WebSocketServer plain(Echo);
+    const std::pair<std::string_view, int> cases[] = {{"ws://127.0.0.1", closedPort},
+                                                      {"127.0.0.1", plain.Port()},
+                                                      {"ws://127.0.0.1", plain.Port() + 65536},
+                                                      {"wss://127.0.0.1", plain.Port()}};
+    for (const auto& [host, port] : cases) {
+        INetClient& channel = Create(port, host);
+        const Task<> connecting = channel.ConnectAsync();
+        const auto request = Ask(&channel, "1");
+        EXPECT_THAT(TraceUntilClosed(), ElementsAre("Connecting", StartsWith("error: "), "Closed"));
+        EXPECT_TRUE(connecting.IsCanceled() && request.IsCanceled());
+    }
+}
+
+TEST_F(Channel, ReconnectingGivesUpWhatThereIsEvenFromInsideAHandler) {
+    const WebSocketServer server([](WebSocketPeer& peer) {
+        while (peer.Receive() == "1stay") {
+            peer.SendBinary("1here");
+        }
+    });
+    INetClient& channel = Create(server.Port());
+    const Task<> first = channel.ConnectAsync();
+    Await(channel.ReconnectAsync());
+    EXPECT_TRUE(first.IsCanceled());
+
+    const auto lost = Ask(&channel, "1stay");
+    Await(channel.ReconnectAsync());
+    EXPECT_TRUE(lost.IsCanceled());
+    trace.clear();
+
+    channel.ConnectionErrorHandler().Add(
+        [&](const auto&, const auto&) { channel.ReconnectAsync().Forget(); });
+    EXPECT_THROW(Await(Ask(&channel, "1drop the line")), Platform::OperationCanceled);
+    EXPECT_EQ(Await(Ask(&channel, "1stay")), "1here");
+    EXPECT_THAT(trace, ElementsAre(StartsWith("error: "), "Connecting", "Open"));
+}
+
+TEST_F(Channel, ABadFrameOrPacketCostsOnlyItself) {
+    const WebSocketServer server([](WebSocketPeer& peer) {
+        if (peer.Receive()) {
+            peer.SendText("1text is ignored");
+            for (const char* message : {"junk", "7unhandled", "1reply"}) {
+                peer.SendBinary(message);
+            }
+            Echo(peer);
+        }
+    });
+    INetClient& channel = Create(server.Port());
+    EXPECT_FAILS(channel.RegisterHandler(std::make_shared<ReplyHandler>()),
+                 "Event '1' not allow multi handler.");
+    Await(channel.ConnectAsync());
+    trace.clear();
+
+    EXPECT_FAILS(Ask(&channel, "1!").Result(), "unencodable");
+    const auto request = Ask(&channel, "1");
+    EXPECT_FAILS(Await(request), "Event '7' not allow no handler.");
+    EXPECT_EQ(Await(request), "1reply");
+
+    channel.Send(Message("1"));
+    channel.Register(nullptr, nullptr);
+    EXPECT_FAILS(channel.Send(Message("1")), "Encode is null");
+    EXPECT_FAILS(Ask(&channel, "1").Result(), "Encode is null");
+    RunUntil([&] { return trace.size() == 2; });
+    EXPECT_THAT(trace, ElementsAre("error: A frame could not be decoded: junk",
+                                   "error: A frame could not be decoded: Decode is null"));
+    EXPECT_TRUE(channel.IsAlive());
+}
+
+TEST_F(Channel, ASecureServerNeedsATrustedCertificateForItsHostName) {
+    const Certificate certificate;
+    const WebSocketServer server(Echo, &certificate);
+    const auto expectRefused = [&](std::string_view host) {
+        Create(server.Port(), host).ConnectAsync().Forget();
+        EXPECT_THAT(TraceUntilClosed(),
+                    ElementsAre("Connecting", HasSubstr("certificate verify failed"), "Closed"));
+    };
+    expectRefused("wss://localhost");
+    Trust(certificate.File());
+    expectRefused("wss://127.0.0.1");
+
+    INetClient& channel = Create(server.Port(), "wss://localhost");
+    Await(channel.ConnectAsync());
+    EXPECT_EQ(Await(Ask(&channel, "1secret")), "1secret#1");
+    channel.Close("");
+    EXPECT_THAT(TraceUntilClosed(), ElementsAre("Connecting", "Open", "Closing", "Closed"));
+}
+
+TEST_F(Channel, ShutdownSendsWhatIsQueuedSaysGoodbyeAndCancelsTheRest) {
+    std::promise<std::pair<int, bool>> seen;
+    const WebSocketServer server([&](WebSocketPeer& peer) {
+        int count = 0;
+        while (peer.Receive()) {
+            ++count;
+        }
+        seen.set_value({count, peer.SaidGoodbye()});
+    });
+    const Platform::Handle channel = &Create(server.Port());
+    Await(channel->ConnectAsync());
+    for (int i = 0; i < 50; ++i) {
+        channel->Send(Message("2" + std::string(10'000, 'x')));
+    }
+    const auto request = Ask(channel.Get(), "1");
+    const auto neverSent = Ask(&Create(server.Port()), "1");
+
+    FrameworkEntry::Shutdown();
+    EXPECT_TRUE(request.IsCanceled() && neverSent.IsCanceled() && !channel);
+    EXPECT_THAT(trace, ElementsAre("Connecting", "Open", "Closing"));
+    EXPECT_EQ(seen.get_future().get(), std::pair(51, true));
+}
+
+}  // namespace
+}  // namespace QL::Testing

@@ -1,0 +1,59 @@
+#include "desktop/file_preference_store.h"
+#include "platform/services/service.h"
+#include "support/settings_fixture.h"
+
+namespace QL::Testing {
+namespace {
+
+using Desktop::FilePreferenceStore;
+using Platform::Console::Severity;
+
+constexpr std::string_view Stored =
+    "51 4C 50 00  03 00 00 00  01 00 00 00 62 00 01 00 00 00  01 00 00 00 66 01 00 00 00 3F"
+    "  01 00 00 00 73 02 01 00 00 00 78";
+
+using Preferences = SettingsFixture;
+
+TEST_F(Preferences, ServeAsTheSettingsAndAreWrittenOnlyBySave) {
+    Platform::InstallService<Platform::IPreferenceStore>(
+        std::make_unique<FilePreferenceStore>(data.Path()));
+    UseHelper("QL.Setting.PrefsSettingHelper");
+    settings.SetInt("gone", 1);
+    settings.RemoveAllSettings();
+    settings.SetBool("b", true);
+    settings.SetFloat("f", 0.5F);
+    settings.SetString("s", "x");
+    settings.SetInt("i", 2);
+    EXPECT_TRUE(settings.GetBool("i") && settings.GetBool("absent", true) &&
+                settings.RemoveSetting("i"));
+    EXPECT_FALSE(settings.RemoveSetting("i") || settings.GetAllSettingNames());
+    EXPECT_EQ(settings.Count(), -1);
+    EXPECT_EQ(settings.GetInt("s", 7), 7);
+    EXPECT_EQ(data.Read("Preferences.dat"), std::nullopt);
+
+    EXPECT_TRUE(settings.Save());
+    settings.SetInt("b", 0);
+    {
+        const FullDisk full(20);
+        EXPECT_FALSE(settings.Save());
+    }
+    EXPECT_EQ(data.Read("Preferences.dat"), Hex(Stored));
+}
+
+TEST_F(Preferences, AreReadWholeOrNotAtAll) {
+    Bytes file = Hex(Stored);
+    data.Write("Preferences.dat", file);
+    const FilePreferenceStore store(data.Path());
+    EXPECT_EQ(std::tuple(store.GetInt("b"), store.GetFloat("f"), store.GetString("s")),
+              std::tuple(1, 0.5F, "x"));
+
+    while (!file.empty()) {
+        file.pop_back();
+        data.Write("Preferences.dat", file);
+        EXPECT_FALSE(FilePreferenceStore(data.Path()).HasKey("b"));
+        EXPECT_THAT(TakeLog(Severity::Warning), ElementsAre(HasSubstr("Preferences.dat")));
+    }
+}
+
+}  // namespace
+}  // namespace QL::Testing

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/certificate.h"
+
+namespace QL::Testing {
+
+/// The server's end of one connection.
+class WebSocketPeer {
+public:
+    virtual ~WebSocketPeer() = default;
+
+    /// The next binary message; nothing once the connection has ended.
+    [[nodiscard]] virtual std::optional<std::string> Receive() = 0;
+
+    virtual void SendBinary(std::string_view message) = 0;
+    virtual void SendText(std::string_view message) = 0;
+
+    /// Bytes as they are, outside any frame.
+    virtual void SendRaw(std::string_view bytes) = 0;
+
+    /// With the closing handshake. Just returning from the script drops the line.
+    virtual void Close() = 0;
+
+    /// Whether the client ended the connection with the closing handshake.
+    [[nodiscard]] virtual bool SaidGoodbye() const = 0;
+};
+
+/// A real server on a free loopback port. It runs `script` on its own thread for one connection
+/// after another, and speaks TLS when it has a certificate.
+class WebSocketServer {
+public:
+    using Script = std::function<void(WebSocketPeer& peer)>;
+
+    explicit WebSocketServer(Script script, const Certificate* certificate = nullptr);
+    ~WebSocketServer();
+
+    [[nodiscard]] int Port() const;
+
+private:
+    class Listener;
+
+    std::unique_ptr<Listener> m_Listener;
+};
+
+}  // namespace QL::Testing
