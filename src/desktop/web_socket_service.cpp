@@ -36,6 +36,9 @@ constexpr auto OpeningTimeout = 30s;
 constexpr auto ClosingTimeout = 5s;
 constexpr auto ExitTimeout = 1s;
 
+// OpenSSL would take itself down at exit, while the network thread may still be saying goodbye.
+[[maybe_unused]] const int s_OpenSslStays = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+
 struct Address {
     bool isSecure = false;
     /// Host and port as they were written, for the "Host" header.

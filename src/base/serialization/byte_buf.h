@@ -6,28 +6,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "base/chained_exception.h"
 #include "platform/runtime/bytes.h"
 #include "platform/runtime/math.h"
 
 namespace QL {
 
 /// A read ran out of data or met a malformed encoding.
-class SerializationException : public std::runtime_error {
+class SerializationException : public ChainedException {
 public:
-    explicit SerializationException(const std::string& message = "The data can not be read.",
-                                    std::exception_ptr innerException = nullptr)
-        : std::runtime_error(message) {
-        m_InnerException = std::move(innerException);
-    }
+    using ChainedException::ChainedException;
 
-    [[nodiscard]] std::exception_ptr InnerException() const { return m_InnerException; }
-
-private:
-    std::exception_ptr m_InnerException;
+    SerializationException() : ChainedException("The data can not be read.") {}
 };
 
 enum class EDeserializeError : std::int32_t { OK, NOT_ENOUGH, EXCEED_SIZE };

@@ -14,7 +14,8 @@ constexpr auto Names = std::to_array<std::string_view>({
     "Hungarian", "Icelandic", "Indonesian", "Italian", "Japanese", "Korean", "Latvian",
     "Lithuanian", "Macedonian", "Malayalam", "Norwegian", "Persian", "Polish", "PortugueseBrazil",
     "PortuguesePortugal", "Romanian", "Russian", "SerboCroatian", "SerbianCyrillic", "SerbianLatin",
-    "Slovak", "Slovenian", "Spanish", "Swedish", "Thai", "Turkish", "Ukrainian", "Vietnamese", "END"});
+    "Slovak", "Slovenian", "Spanish", "Swedish", "Thai", "Turkish", "Ukrainian", "Vietnamese", "END"
+});
 // clang-format on
 
 static_assert(Names.size() == static_cast<std::size_t>(Language::END) + 1);
