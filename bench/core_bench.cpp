@@ -4,6 +4,8 @@
 
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/service.h"
+#include "platform/services/web_socket.h"
 #include "shell/global_accessor.h"
 #include "shell/module_components.h"
 #include "targets.h"
@@ -45,6 +47,17 @@ private:
     void Release(bool /*isShutdown*/) override {}
 };
 
+/// A connection on which nothing happens.
+struct QuietLine final : Platform::IWebSocketService, Platform::IWebSocket {
+    std::unique_ptr<IWebSocket> Connect(const std::string& /*address*/) override {
+        return std::make_unique<QuietLine>();
+    }
+
+    void Poll(std::deque<Platform::WebSocketEvent>& /*events*/) override {}
+    void Send(Bytes /*message*/) override {}
+    void Close() override {}
+};
+
 /// With a channel, and a pool whose automatic pass runs every frame.
 void IdleFrame(benchmark::State& state) {
     struct NoProtocol final : Network::IMessageHelper {
@@ -52,7 +65,11 @@ void IdleFrame(benchmark::State& state) {
     } protocol;
     Launch();
     if (!_G::NetworkManager()->GetChannel("Game")) {
-        _G::NetworkManager()->CreateChannel("Game", "ws://127.0.0.1", 1, protocol);
+        Platform::InstallService<Platform::IWebSocketService>(std::make_unique<QuietLine>());
+        _G::NetworkManager()
+            ->CreateChannel("Game", "ws://127.0.0.1", 1, protocol)
+            .ConnectAsync()
+            .Forget();
     }
     auto& pool =
         _G::ObjectPoolManager()->CreateMultiSpawnObjectPool<Prop>({.autoReleaseInterval = 0});

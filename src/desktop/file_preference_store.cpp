@@ -60,6 +60,7 @@ FilePreferenceStore::FilePreferenceStore(const std::string& persistentDataPath)
 
 void FilePreferenceStore::Load() {
     const std::optional<Bytes> file = Platform::ReadFile(m_Path);
+    m_IsFileUnread = false;
     if (!file) {
         return;
     }
@@ -79,6 +80,9 @@ void FilePreferenceStore::Load() {
 }
 
 bool FilePreferenceStore::Save() {
+    if (m_IsFileUnread) {
+        return false;
+    }
     Platform::MemoryStream stream;
     stream.Write(Header);
     Write(stream, static_cast<std::uint32_t>(m_Values.size()));

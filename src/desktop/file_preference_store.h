@@ -40,6 +40,8 @@ private:
 
     std::string m_Path;
     std::map<std::string, Value, std::less<>> m_Values;
+    /// A damaged file is saved over, but not one that the disk failed to give: it may be whole.
+    bool m_IsFileUnread = true;
 };
 
 }  // namespace QL::Desktop

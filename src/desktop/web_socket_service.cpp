@@ -29,8 +29,21 @@ using beast::error_code;
 using Platform::WebSocketEvent;
 using enum WebSocketEvent::Kind;
 
-using PlainLayer = tcp::socket;
-using SecureLayer = beast::ssl_stream<tcp::socket>;
+/// After a close frame or a bad frame the library waits, without a limit, for the peer to hang up.
+/// Over this layer it does not, and the session closes the socket itself.
+template <class Layer>
+struct Impatient : Layer {
+    using Layer::Layer;
+};
+
+template <class Layer, class Handler>
+void async_teardown(beast::role_type /*role*/, Impatient<Layer>& layer, Handler&& handler) {
+    asio::post(layer.get_executor(),
+               beast::bind_front_handler(std::forward<Handler>(handler), error_code()));
+}
+
+using PlainLayer = Impatient<tcp::socket>;
+using SecureLayer = Impatient<beast::ssl_stream<tcp::socket>>;
 
 constexpr auto OpeningTimeout = 30s;
 constexpr auto ClosingTimeout = 5s;
@@ -136,13 +149,7 @@ public:
         m_Events.push_back(std::move(event));
     }
 
-    void PutEnd(std::string error) {
-        const std::scoped_lock lock(m_Mutex);
-        if (!error.empty()) {
-            m_Events.push_back({.kind = Failed, .error = std::move(error)});
-        }
-        m_Events.push_back({.kind = Closed});
-    }
+    void PutEnd(std::string error) { Put({.kind = Closed, .error = std::move(error)}); }
 
     void MoveTo(std::deque<WebSocketEvent>& events) {
         const std::scoped_lock lock(m_Mutex);

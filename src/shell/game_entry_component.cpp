@@ -146,7 +146,12 @@ void GameEntryComponent::OnLowMemory() {
     }
 }
 
+// After every component's quit hook, so that those can still save their state.
 void GameEntryComponent::OnQuit() {
+    Application::Quitting().Add(Platform::Bind<&GameEntryComponent::OnQuitting>(this));
+}
+
+void GameEntryComponent::OnQuitting() {
     m_ServiceContainer->Dispose();
     m_HeedsLowMemory = false;
     StopRoutines();

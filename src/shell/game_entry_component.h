@@ -70,6 +70,7 @@ private:
     void OnUpdate() override;
     void OnLowMemory() override;
     void OnQuit() override;
+    void OnQuitting();
 
     void InstallHelpers() const;
     void ConfigurePlatform();

@@ -1,6 +1,6 @@
 #include "shell/global_accessor.h"
 
-#include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "base/utility/text.h"
@@ -55,6 +55,11 @@ auto* ModuleOf() {
         s_Cache = RequireComponent<Component>().Module();
     }
     return s_Cache.Get();
+}
+
+template <class... Components>
+void CacheModules() {
+    ((_G::GetComponent<Components>() && ModuleOf<Components>()), ...);
 }
 
 }  // namespace
@@ -124,16 +129,26 @@ ModuleComponentBase* _G::GetComponent(std::string_view typeName) {
 }
 
 void _G::Shutdown(ShutdownType shutdownType) {
-    if (auto* entry = GetComponent<GameEntryComponent>()) {
+    auto* entry = GetComponent<GameEntryComponent>();
+    if (entry) {
         entry->ShutDown();
+    }
+
+    // The modules outlive the registry, and what runs while they shut down still needs them.
+    CacheModules<EventComponent, FsmComponent, ProcedureComponent, ObjectPoolComponent,
+                 SettingComponent, LocalizationComponent, NetworkComponent>();
+    if (entry && shutdownType != ShutdownType::Restart) {
+        std::ignore = ServiceContainer();
     }
     TheGlobals().components.clear();
 
     if (shutdownType == ShutdownType::Restart) {
         Platform::ReloadLaunchScene();
     } else if (shutdownType == ShutdownType::Quit) {
-        // For when an earlier shutdown has taken the entry component, which would see to it.
-        Platform::Application::Quitting().Add(&ShutDownFramework);
+        if (!entry) {
+            // An earlier shutdown has taken the component that would see to it.
+            Platform::Application::Quitting().Add(&ShutDownFramework);
+        }
         Platform::Application::Quit();
     }
 }

@@ -58,7 +58,15 @@ void SettingComponent::OnCreate() {
 }
 
 void SettingComponent::OnStart() {
+    m_HasLoaded = true;
     Load();
+}
+
+// The shutdown saves, also when the quit comes before the first frame.
+void SettingComponent::OnQuit() {
+    if (!m_HasLoaded) {
+        Load();
+    }
 }
 
 void LocalizationComponent::Describe(Platform::TypeBuilder& type) {

@@ -92,12 +92,14 @@ public:
 private:
     void OnCreate() override;
     void OnStart() override;
+    void OnQuit() override;
     [[nodiscard]] Setting::ISettings& Target() const override { return *Module(); }
 
     std::string m_SettingHelperTypeName = "QL.Setting.DefaultSettingHelper";
     /// Scenes may carry it, but what counts is whether the type name is empty.
     bool m_IsCustomSettingHelper = false;
     Platform::Handle<Setting::SettingHelperBase> m_CustomSettingHelper;
+    bool m_HasLoaded = false;
 };
 
 class LocalizationComponent final : public ModuleComponent<Localization::ILocalizationManager> {

@@ -85,8 +85,17 @@ TEST_F(FsmTest, RunsItsStatesFromInitToDestroy) {
     EXPECT_EQ(fsm.CurrentStateTime(), 0);
 
     const auto routine = fsm.GetState<Idle>()->Wait();
+    const auto destroysAgain = [](Platform::Task<> awaited,
+                                  IFsmManager* fsms) -> Platform::Task<bool> {
+        try {
+            co_await awaited;
+        } catch (const Platform::OperationCanceled&) {
+            co_return fsms->DestroyFsm<Hero>("a");
+        }
+        co_return true;
+    }(routine, &manager);
     EXPECT_TRUE(manager.DestroyFsm<Hero>("a"));
-    EXPECT_TRUE(routine.IsCanceled());
+    EXPECT_FALSE(destroysAgain.Result());
     EXPECT_EQ(Update(), "Walk.quit Idle.destroy Walk.destroy MoonWalk.destroy ");
     EXPECT_EQ(manager.Count() + InUse<QL::Fsm::Fsm<Hero>>(), 0);
 }

@@ -218,14 +218,16 @@ TEST_F(ObjectPoolTest, TheModuleFindsPoolsAndReleasesThemByPriority) {
     EXPECT_FALSE(pools.HasObjectPool<Item>());
 
     Add(pool, "normal");
-    Add(pool, "busy", 0, true);
+    Add(pool, "held");
     Add(*pools.GetObjectPool<Item>("Low"), "low");
     EXPECT_EQ(untyped.Count(), 1);
+    Add(*pools.GetObjectPool<Item>("Low"), "holder", 0, true)->onRelease =
+        [&, held = pool.Spawn("held")->Target()] { pool.Unspawn(held); };
     pools.Release();
     EXPECT_EQ(TakeReleased(), "");
     pools.ReleaseAllUnused();
     FrameworkEntry::Shutdown();
-    EXPECT_EQ(TakeReleased(), "low normal busy! ");
+    EXPECT_EQ(TakeReleased(), "low normal held! holder! ");
 }
 
 }  // namespace

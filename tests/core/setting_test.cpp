@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 
 #include "base/utility/json.h"
 #include "support/settings_fixture.h"
@@ -88,6 +89,8 @@ TEST_F(Settings, KeepTheirValuesWhenTheFileIsBroken) {
         Hex("47 46 53 01 00"),
         Hex("47 46 53 00 FF FF FF FF 07  01 61 01 31"),
         Hex("47 46 53 00 FF FF FF FF 0F"),
+        Hex("47 46 53 00 80 80 80 80 10"),
+        Hex("47 46 53 00 01  01 61 FF FF FF FF FF FF 7F 31"),
         Hex("47 46 53 00 01  01 61 FF FF FF FF 07 31"),
         Hex("47 46 53 00 02  01 61 01 31  01 61 01 32"),
     };
@@ -99,6 +102,16 @@ TEST_F(Settings, KeepTheirValuesWhenTheFileIsBroken) {
         EXPECT_FALSE(settings.Load()) << ::testing::PrintToString(file);
         EXPECT_THAT(settings.GetAllSettingNames().value(), ElementsAre("kept"));
     }
+    EXPECT_TRUE(settings.Save());
+}
+
+TEST_F(Settings, DoNotSaveOverAFileThatTheDiskFailedToGive) {
+    UseHelper();
+    std::filesystem::create_directory(data / File);
+    EXPECT_FALSE(settings.Load());
+    std::filesystem::remove(data / File);
+    EXPECT_FALSE(settings.Save());
+    EXPECT_TRUE(settings.Load() && settings.Save());
 }
 
 TEST_F(Settings, SurviveAFullDisk) {
@@ -117,12 +130,13 @@ TEST_F(Settings, AreSavedWhenTheirHelperGoesButNotByOneThatNeverLoaded) {
     UseHelper().Destroy();
     settings.SetInt("a", 1);
     StepFrames();
-    const Bytes saved = Hex("47 46 53 00 01 01 61 01 31");
-    EXPECT_EQ(data.Read(File), saved);
+    EXPECT_EQ(data.Read(File), Hex("47 46 53 00 01 01 61 01 31"));
 
     UseHelper();
+    settings.SetInt("a", 2);
+    UseHelper();
     FrameworkEntry::Shutdown();
-    EXPECT_EQ(data.Read(File), saved);
+    EXPECT_EQ(data.Read(File), Hex("47 46 53 00 01 01 61 01 32"));
 }
 
 }  // namespace

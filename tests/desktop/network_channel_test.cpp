@@ -34,6 +34,9 @@ struct Codec final : IEncoder, IDecoder {
     Pooled<Packet> Decode(ByteView data) override {
         auto message = ReferencePool::Acquire<Message>();
         message->text = AsText(data);
+        if (data.empty()) {
+            return nullptr;
+        }
         return message->text == "junk" ? throw std::runtime_error("junk") : std::move(message);
     }
 };
@@ -51,6 +54,13 @@ void Echo(WebSocketPeer& peer) {
     for (int count = 1; const auto message = peer.Receive(); ++count) {
         peer.SendBinary(*message + "#" + std::to_string(count));
     }
+}
+
+WebSocketServer::Script SendAndLinger(std::string_view bytes) {
+    return [bytes](WebSocketPeer& peer) {
+        peer.SendRaw(bytes);
+        peer.Linger();
+    };
 }
 
 class Channel : public ::testing::Test, public IMessageHelper {
@@ -148,12 +158,11 @@ TEST_F(Channel, EndsWhatIsPendingHoweverTheServerLeavesAndReconnectsAfterwards) 
     const auto isError = StartsWith("error: ");
     const std::pair<WebSocketServer::Script, ::testing::Matcher<Trace>> cases[] = {
         {&WebSocketPeer::Close, ElementsAre("Connecting", "Open", "Closed")},
+        {SendAndLinger({"\x88\x00", 2}), ElementsAre("Connecting", "Open", "Closed")},
         {[](WebSocketPeer&) {}, ElementsAre("Connecting", "Open", isError, "Closed")},
-        {[](WebSocketPeer& peer) { peer.SendRaw("\xFF\xFF garbage, not a frame"); },
+        {SendAndLinger("\xFF\xFF garbage, not a frame"),
          ElementsAre("Connecting", "Open", isError, "Closed")},
-        {[](WebSocketPeer& peer) {
-             peer.SendRaw(std::string_view("\x82\x7F\0\0\1\0\0\0\0\0", 10));
-         },
+        {SendAndLinger({"\x82\x7F\0\0\1\0\0\0\0\0", 10}),
          ElementsAre("Connecting", "Open", isError, "Closed")},
     };
     for (const auto& [leave, expected] : cases) {
@@ -172,15 +181,19 @@ TEST_F(Channel, EndsWhatIsPendingHoweverTheServerLeavesAndReconnectsAfterwards) 
             EXPECT_EQ(answered.Result(), "1last words");
             EXPECT_TRUE(unanswered.IsCanceled());
         }
-        EXPECT_TRUE(Ask(&channel, "1").IsCanceled());
+        const auto tooLate = Ask(&channel, "1");
+        EXPECT_TRUE(trace.empty() && !tooLate.IsDone());
+        StepFrames();
+        FrameworkEntry::Update(0, 0);
+        EXPECT_TRUE(tooLate.IsCanceled());
         EXPECT_THAT(std::exchange(trace, {}), ElementsAre(isError));
     }
 }
 
 TEST_F(Channel, AnAttemptThatFailsEndsCancelledWithAnError) {
-    const int closedPort = WebSocketServer(Echo).Port();
+    // Only 127.0.0.1 is listened on.
     const WebSocketServer plain(Echo);
-    const std::pair<std::string_view, int> cases[] = {{"ws://127.0.0.1", closedPort},
+    const std::pair<std::string_view, int> cases[] = {{"ws://127.0.0.2", plain.Port()},
                                                       {"127.0.0.1", plain.Port()},
                                                       {"ws://127.0.0.1", plain.Port() + 65536},
                                                       {"wss://127.0.0.1", plain.Port()}};
@@ -191,6 +204,23 @@ TEST_F(Channel, AnAttemptThatFailsEndsCancelledWithAnError) {
         EXPECT_THAT(TraceUntilClosed(), ElementsAre("Connecting", StartsWith("error: "), "Closed"));
         EXPECT_TRUE(connecting.IsCanceled() && request.IsCanceled());
     }
+}
+
+TEST_F(Channel, ALoopThatRetriesSeesEachAttemptInOrderAndDoesNotHoldUpTheShutdown) {
+    const auto retry = [](Platform::Handle<INetClient> channel) -> Task<> {
+        while (channel) {
+            try {
+                co_await channel->ReconnectAsync();
+            } catch (const Platform::OperationCanceled&) {  // NOLINT(bugprone-empty-catch)
+            }
+        }
+    }(&Create(1, "nowhere"));
+    RunUntil([&] { return trace.size() >= 4; });
+    EXPECT_THAT(trace, ElementsAre("Connecting", StartsWith("error: "), "Closed", "Connecting"));
+
+    FrameworkEntry::Shutdown();
+    StepFrames();
+    EXPECT_TRUE(retry.IsDone());
 }
 
 TEST_F(Channel, ReconnectingGivesUpWhatThereIsEvenFromInsideAHandler) {
@@ -220,7 +250,7 @@ TEST_F(Channel, ABadFrameOrPacketCostsOnlyItself) {
     const WebSocketServer server([](WebSocketPeer& peer) {
         if (peer.Receive()) {
             peer.SendText("1text is ignored");
-            for (const char* message : {"junk", "7unhandled", "1reply"}) {
+            for (const char* message : {"junk", "", "7unhandled", "1reply"}) {
                 peer.SendBinary(message);
             }
             Echo(peer);
@@ -241,8 +271,9 @@ TEST_F(Channel, ABadFrameOrPacketCostsOnlyItself) {
     channel.Register(nullptr, nullptr);
     EXPECT_FAILS(channel.Send(Message("1")), "Encode is null");
     EXPECT_FAILS(Ask(&channel, "1").Result(), "Encode is null");
-    RunUntil([&] { return trace.size() == 2; });
+    RunUntil([&] { return trace.size() == 3; });
     EXPECT_THAT(trace, ElementsAre("error: A frame could not be decoded: junk",
+                                   "error: A frame could not be decoded: no packet",
                                    "error: A frame could not be decoded: Decode is null"));
     EXPECT_TRUE(channel.IsAlive());
 }

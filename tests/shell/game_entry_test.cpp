@@ -49,9 +49,11 @@ public:
     static void Describe(TypeBuilder& type) { type.Field("number", &Watcher::number); }
 
     int number = 0;
+    std::function<void()> onQuit = [] {};
     std::function<void()> onDestroy = [] {};
 
 private:
+    void OnQuit() override { onQuit(); }
     void OnDestroy() override { onDestroy(); }
 };
 
@@ -194,11 +196,12 @@ TEST_F(GameEntry, TheAccessorFindsTheFirstComponentOfAClass) {
     EXPECT_NE(_G::Event(), nullptr);
 }
 
-TEST_F(GameEntry, QuittingFromAStageShutsDownOnceSavesAndLeavesNothingDangling) {
+TEST_F(GameEntry, QuittingFromAStageShutsDownInOrderSavesAndLeavesNothingDangling) {
     Launch();
     _G::ServiceContainer()->Register(std::make_shared<Wallet>());
-    ASSERT_NE(_G::Settings(), nullptr);
-    SceneObject::Create().AddComponent<Watcher>().onDestroy = [] {
+    auto& watcher = SceneObject::Create().AddComponent<Watcher>();
+    watcher.onQuit = [] { EXPECT_TRUE(_G::Event() && _G::GetService<Wallet>()); };
+    watcher.onDestroy = [] {
         EXPECT_FALSE(_G::Settings() || _G::Event() || _G::GetService<Wallet>());
         s_Trace.emplace_back("scene destroyed");
     };
@@ -213,9 +216,10 @@ TEST_F(GameEntry, QuittingFromAStageShutsDownOnceSavesAndLeavesNothingDangling) 
 TEST_F(GameEntry, QuittingBeforeTheFirstFrameKeepsTheStoredSettings) {
     data.Write("PlayerSetting.dat", Hex("47 46 53 00 01 01 61 01 31"));
     Launch();
+    StartStage();
     Application::Quit();
     EXPECT_FALSE(FrameLoop::Step(1));
-    EXPECT_EQ(SettingsFile(), Hex("47 46 53 00 01 01 61 01 31"));
+    EXPECT_EQ(SettingsFile(), Hex("47 46 53 00 02 01 61 01 31 01 73 01 31"));
 }
 
 TEST_F(GameEntry, ShuttingDownWithoutQuittingOnlyStopsTheUpdates) {
@@ -254,6 +258,19 @@ TEST_F(GameEntry, ARestartKeepsModulesServicesAndSettings) {
     Application::Quit();
     EXPECT_FALSE(FrameLoop::Step(1) || _G::Event());
     EXPECT_THAT(s_Trace, ElementsAre("wallet gone"));
+}
+
+TEST_F(GameEntry, TheSceneMayBringItsOwnSettingsHelper) {
+    data.Write("PlayerSetting.dat", Hex("47 46 53 00 01 01 61 01 31"));
+    LoadLaunchScene("Launch", R"({"objects": [
+        {"name": "Settings", "components": [{"type": "QL.SettingComponent",
+            "fields": {"settingHelperTypeName": "", "customSettingHelper": "Own"}}]},
+        {"name": "Own", "components": [{"type": "QL.Setting.DefaultSettingHelper"}]}]})");
+    EXPECT_EQ(SceneObject::Find("Own"), nullptr);
+    const auto* helper = SceneObject::Find("Settings/Setting Helper");
+    ASSERT_NE(helper, nullptr);
+    StepFrames();
+    EXPECT_EQ(helper->GetComponent<Setting::SettingHelperBase>()->GetInt("a"), 1);
 }
 
 TEST(CreateHelper, TakesANamedTypeOrTheCustomHelperOrACopyOfIt) {

@@ -35,7 +35,7 @@ public:
     bool DestroyFsm(const Type& ownerType, std::string_view name) override {
         const TypeNamePair key(ownerType, name);
         FsmBase* fsm = m_Fsms.Find(key);
-        if (!fsm || fsm->m_IsShuttingDown) {
+        if (!fsm || fsm->m_IsShuttingDown || fsm->IsDestroyed()) {
             return false;
         }
         const Platform::ScopeExit retire([&] { m_Fsms.Retire(key); });

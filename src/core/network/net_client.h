@@ -71,7 +71,7 @@ public:
     virtual Platform::Task<> ReconnectAsync() = 0;
 
     /// Before the connection has opened the packet waits for it. Once it is closing or closed the
-    /// packet is dropped, which the error handlers are told.
+    /// packet is dropped, which the error handlers are told in the next update.
     virtual void Send(const Packet& packet) = 0;
 
     /// Sends the request, unless one of its id is pending already, and ends when a handler passes

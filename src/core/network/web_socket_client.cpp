@@ -3,7 +3,9 @@
 #include "platform/services/service.h"
 
 // Completing a task resumes game code, which may close or reconnect the channel there and then. So
-// the channel is put in order before any task ends, and looked at again afterwards.
+// the channel is put in order before any task ends, and looked at again afterwards. A call that
+// cannot succeed lets go of its source, which cancels it in the next frame: were that done at once,
+// a loop that retries would never let the frame end.
 namespace QL::Network {
 namespace {
 
@@ -35,6 +37,9 @@ void WebSocketClient::RegisterHandler(std::shared_ptr<IPacketHandler> packetHand
 
 void WebSocketClient::Update(float /*elapseSeconds*/, float /*realElapseSeconds*/) {
     using enum Platform::WebSocketEvent::Kind;
+    if (std::exchange(m_HasDroppedPacket, false)) {
+        RaiseError("A packet was dropped, because the channel is closed.");
+    }
     if (m_WebSocket) {
         m_WebSocket->Poll(m_Events);
     }
@@ -45,16 +50,7 @@ void WebSocketClient::Update(float /*elapseSeconds*/, float /*realElapseSeconds*
             case Opened: OnOpened(); break;
             case BinaryMessage: OnMessage(event.message); break;
             case TextMessage: break;
-            case Failed:
-                OnEnded();
-                RaiseError(event.error);
-                break;
-            case Closed:
-                OnEnded();
-                if (m_Phase == Phase::Closed) {
-                    RaiseState(NetState::Closed);
-                }
-                break;
+            case Closed: OnClosed(event.error); break;
         }
     }
 }
@@ -66,9 +62,7 @@ Task<> WebSocketClient::ConnectAsync() {
     const Platform::CompletionSource<> source;
     if (m_Phase == Phase::Open) {
         source.SetResult();
-    } else if (m_Phase == Phase::ShutDown) {
-        source.SetCanceled();
-    } else {
+    } else if (m_Phase != Phase::ShutDown) {
         DropConnection();
         m_WebSocket = Platform::GetService<Platform::IWebSocketService>().Connect(
             Format("{0}:{1}", m_Host, m_Port));
@@ -82,7 +76,8 @@ Task<> WebSocketClient::ConnectAsync() {
 Task<> WebSocketClient::ReconnectAsync() {
     if (m_Phase == Phase::Open) {
         DropConnection();
-        OnEnded();
+        m_Phase = Phase::Closed;
+        TakePending().Cancel();
     } else {
         CancelConnect();
     }
@@ -103,8 +98,6 @@ Task<Platform::Handle<Packet>> WebSocketClient::SendRequest(const Packet& reques
         Bytes frame = Encode(request);
         if (CanSend()) {
             m_RequestSources.emplace(request.Id(), source);
-        } else {
-            source.SetCanceled();
         }
         Transmit(std::move(frame));
     } catch (...) {
@@ -126,7 +119,7 @@ void WebSocketClient::Close(std::string_view /*reason*/) {
     }
     m_Phase = Phase::Closing;
     m_WebSocket->Close();
-    CancelAll();
+    TakePending().Cancel();
     if (m_Phase == Phase::Closing) {
         RaiseState(NetState::Closing);
     }
@@ -136,7 +129,7 @@ void WebSocketClient::Shutdown() {
     const bool wasOpen = std::exchange(m_Phase, Phase::ShutDown) == Phase::Open;
     DropConnection();
     m_MessageHandlers.Shutdown();
-    CancelAll();
+    TakePending().Cancel();
     if (wasOpen) {
         RaiseState(NetState::Closing);
     }
@@ -153,7 +146,8 @@ void WebSocketClient::Transmit(Bytes frame) {
     } else if (CanSend()) {
         m_FramesAwaitingOpen.push_back(std::move(frame));
     } else {
-        RaiseError("A packet was dropped, because the channel is closed.");
+        // Not reported from here: an error handler that sends would never return.
+        m_HasDroppedPacket = true;
     }
 }
 
@@ -187,9 +181,18 @@ void WebSocketClient::OnMessage(ByteView frame) {
     }
 }
 
-void WebSocketClient::OnEnded() {
+// The handlers hear of this connection's end before a waiting coroutine can begin the next.
+void WebSocketClient::OnClosed(const std::string& error) {
+    DropConnection();
     m_Phase = Phase::Closed;
-    CancelAll();
+    const Pending pending = TakePending();
+    if (!error.empty()) {
+        RaiseError(error);
+    }
+    if (m_Phase == Phase::Closed) {
+        RaiseState(NetState::Closed);
+    }
+    pending.Cancel();
 }
 
 void WebSocketClient::DropConnection() {
@@ -205,10 +208,13 @@ void WebSocketClient::CancelConnect() {
     }
 }
 
-void WebSocketClient::CancelAll() {
+WebSocketClient::Pending WebSocketClient::TakePending() {
     m_FramesAwaitingOpen.clear();
-    const auto requests = std::exchange(m_RequestSources, {});
-    if (const auto connect = std::exchange(m_ConnectSource, std::nullopt)) {
+    return {std::exchange(m_ConnectSource, std::nullopt), std::exchange(m_RequestSources, {})};
+}
+
+void WebSocketClient::Pending::Cancel() const {
+    if (connect) {
         connect->SetCanceled();
     }
     for (const auto& [id, request] : requests) {

@@ -41,6 +41,13 @@ private:
 
     using RequestSource = Platform::CompletionSource<Platform::Handle<Packet>>;
 
+    struct Pending {
+        void Cancel() const;
+
+        std::optional<Platform::CompletionSource<>> connect;
+        std::map<int, RequestSource> requests;
+    };
+
     [[nodiscard]] std::any Sender() { return static_cast<INetClient*>(this); }
     [[nodiscard]] bool CanSend() const { return m_Phase <= Phase::Open; }
     [[nodiscard]] Bytes Encode(const Packet& packet) const;
@@ -48,11 +55,11 @@ private:
 
     void OnOpened();
     void OnMessage(ByteView frame);
-    void OnEnded();
+    void OnClosed(const std::string& error);
 
     void DropConnection();
     void CancelConnect();
-    void CancelAll();
+    [[nodiscard]] Pending TakePending();
     void RaiseState(NetState state);
     void RaiseError(std::string_view message);
 
@@ -70,6 +77,7 @@ private:
     /// What the connection has reported and Update has not yet dealt with.
     std::deque<Platform::WebSocketEvent> m_Events;
     std::vector<Bytes> m_FramesAwaitingOpen;
+    bool m_HasDroppedPacket = false;
     std::optional<Platform::CompletionSource<>> m_ConnectSource;
     std::map<int, RequestSource> m_RequestSources;
 };

@@ -206,7 +206,7 @@ ObjectBase* ObjectPoolBase::SpawnObject(std::string_view name) {
 }
 
 void ObjectPoolBase::Unspawn(const PoolTarget& target) {
-    // Objects that hold each other go in no particular order at shutdown.
+    // Objects that hold each other, also across pools, go in no particular order at shutdown.
     if (m_State->isShuttingDown && !m_State->objectMap.Contains(target.Identity())) {
         return;
     }
@@ -394,10 +394,13 @@ bool ObjectPoolBase::Shutdown() {
     if (std::exchange(state.isShuttingDown, true)) {
         return false;
     }
-    const Platform::ScopeExit leave([&] { state.isShuttingDown = false; });
+    bool hasEnded = false;
+    // After a failure it may be tried again.
+    const Platform::ScopeExit leave([&] { state.isShuttingDown = hasEnded; });
     while (Count() > 0) {
         Drop(*state.objectMap.Find((*state.objectMap.begin()).first), true);
     }
+    hasEnded = true;
     Expire();
     if (m_TypedTwin) {
         m_TypedTwin->Expire();

@@ -128,7 +128,7 @@ private:
     void CheckDestroyedTargets();
     void Update(float realElapseSeconds);
 
-    /// False when it is shutting down already.
+    /// False when that has begun already.
     bool Shutdown();
 
     std::shared_ptr<State> m_State;

@@ -1,5 +1,7 @@
 #include "core/setting/default_setting.h"
 
+#include <utility>
+
 #include "base/serialization/binary_extension.h"
 
 namespace QL::Setting {
@@ -8,9 +10,13 @@ namespace {
 using Platform::Stream;
 
 /// A count or a length, of things that take at least a byte each.
-std::uint32_t ReadSize(Stream& stream) {
-    const std::uint32_t size = BinaryExtension::Read7BitEncodedUInt32(stream);
-    return size <= stream.Remaining() ? size : throw Platform::EndOfStreamError();
+std::size_t ReadSize(Stream& stream) {
+    // As 64 bits, so that a size beyond 32 does not wrap around to a small one.
+    const std::uint64_t size = BinaryExtension::Read7BitEncodedUInt64(stream);
+    if (std::cmp_greater(size, stream.Remaining())) {
+        throw Platform::EndOfStreamError();
+    }
+    return static_cast<std::size_t>(size);
 }
 
 void WriteSize(Stream& stream, std::size_t size) {
@@ -30,7 +36,7 @@ void WriteString(Stream& stream, std::string_view text) {
 
 DefaultSetting ReadBody(Stream& stream) {
     DefaultSetting settings;
-    for (std::uint32_t count = ReadSize(stream); count > 0; --count) {
+    for (std::size_t count = ReadSize(stream); count > 0; --count) {
         const auto [entry, isNew] = settings.try_emplace(ReadString(stream));
         if (!isNew) {
             throw FrameworkException(

@@ -58,7 +58,10 @@ public:
     }
 
     bool Load() override try {
-        if (const std::optional<Bytes> file = Platform::ReadFile(m_FilePath)) {
+        m_IsFileUnread = true;
+        const std::optional<Bytes> file = Platform::ReadFile(m_FilePath);
+        m_IsFileUnread = false;
+        if (file) {
             Platform::ViewStream stream(*file);
             m_Settings = m_Serializer.Deserialize(stream);
         }
@@ -69,7 +72,7 @@ public:
 
     bool Save() override try {
         Platform::MemoryStream stream;
-        if (!m_Serializer.Serialize(stream, m_Settings)) {
+        if (m_IsFileUnread || !m_Serializer.Serialize(stream, m_Settings)) {
             return false;
         }
         Platform::ReplaceFile(m_FilePath, stream.Contents());
@@ -132,6 +135,8 @@ private:
     std::string m_FilePath = SettingFilePath();
     DefaultSetting m_Settings;
     DefaultSettingSerializer m_Serializer;
+    /// A damaged file is saved over, but not one that the disk failed to give: it may be whole.
+    bool m_IsFileUnread = false;
 };
 
 QL_REGISTER_TYPE(DefaultSettingHelper);

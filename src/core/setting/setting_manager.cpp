@@ -22,7 +22,10 @@ public:
         if (!settingHelper) {
             ThrowNoHelper();
         }
-        m_IsHelperUsed &= m_SettingHelper == settingHelper;
+        if (m_SettingHelper != settingHelper) {
+            SaveUnasked();
+            m_IsHelperUsed = false;
+        }
         m_SettingHelper = std::move(settingHelper);
         // The values live in the helper, which a restart destroys with its scene.
         m_HelperWatch.emplace(m_SettingHelper.Life()->DestroyToken(),

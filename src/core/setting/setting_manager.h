@@ -12,7 +12,7 @@ class ISettingHelper : public ISettings {};
 class SettingHelperBase : public Platform::Component, public ISettingHelper {};
 
 /// The settings module. It throws FrameworkException for an empty name and while it has no helper.
-/// It saves when it shuts down, or when its helper is destroyed before that.
+/// It saves when it shuts down, or when its helper is destroyed or replaced before that.
 class ISettingManager : public ISettings {
 public:
     virtual void SetSettingHelper(Platform::Handle<ISettingHelper> settingHelper) = 0;

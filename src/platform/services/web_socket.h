@@ -8,13 +8,13 @@
 
 namespace QL::Platform {
 
-/// A connection reports Opened, its messages, and at last Closed. Failed comes right before the
-/// Closed of one that did not open or did not end with a closing handshake.
+/// A connection reports Opened, its messages, and at last Closed; a failed attempt only Closed.
 struct WebSocketEvent {
-    enum class Kind { Opened, BinaryMessage, TextMessage, Failed, Closed };
+    enum class Kind { Opened, BinaryMessage, TextMessage, Closed };
 
     Kind kind = Kind::Closed;
     Bytes message;
+    /// Why it closed, unless one side asked for that.
     std::string error;
 };
 
