@@ -9,7 +9,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <poll.h>
 
 namespace QL::Testing {
 namespace {
@@ -39,13 +38,9 @@ public:
         asio::write(m_Stream.next_layer(), asio::buffer(bytes));
     }
 
-    // A client that has only stopped sending would look the same to a read. It is the write after
-    // a real close that fails, so this sends a pong, which asks for no answer, now and then.
+    // The second descriptor is never closed, and so outlasts the socket.
     void Linger() override {
-        pollfd line = {.fd = beast::get_lowest_layer(m_Stream).native_handle()};
-        while (::poll(&line, 1, 10) == 0) {
-            SendRaw({"\x8A\x00", 2});
-        }
+        std::ignore = ::dup(beast::get_lowest_layer(m_Stream).native_handle());
     }
 
     void Close() override { m_Stream.close(beast::websocket::close_code::normal); }

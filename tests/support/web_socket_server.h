@@ -23,7 +23,7 @@ public:
     /// Bytes as they are, outside any frame.
     virtual void SendRaw(std::string_view bytes) = 0;
 
-    /// Keeps the line up, saying nothing, until the client has closed its socket for good.
+    /// Keeps the line up and silent after the script has returned.
     virtual void Linger() = 0;
 
     /// With the closing handshake. Just returning from the script drops the line.
