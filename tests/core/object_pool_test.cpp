@@ -223,8 +223,10 @@ TEST_F(ObjectPoolTest, TheModuleFindsPoolsAndReleasesThemByPriority) {
     EXPECT_EQ(untyped.Count(), 1);
     Add(*pools.GetObjectPool<Item>("Low"), "holder", 0, true)->onRelease =
         [&, held = pool.Spawn("held")->Target()] { pool.Unspawn(held); };
+    Add(pools.CreateSingleSpawnObjectPool<Item>({.name = "Timed", .expireTime = 5}), "expired");
+    s_Now += 1h;
     pools.Release();
-    EXPECT_EQ(TakeReleased(), "");
+    EXPECT_EQ(TakeReleased(), "expired ");
     pools.ReleaseAllUnused();
     FrameworkEntry::Shutdown();
     EXPECT_EQ(TakeReleased(), "low normal held! holder! ");

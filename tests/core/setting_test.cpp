@@ -107,7 +107,8 @@ TEST_F(Settings, KeepTheirValuesWhenTheFileIsBroken) {
 
 TEST_F(Settings, DoNotSaveOverAFileThatTheDiskFailedToGive) {
     UseHelper();
-    std::filesystem::create_directory(data / File);
+    // A link to itself cannot be opened.
+    std::filesystem::create_symlink(File, data / File);
     EXPECT_FALSE(settings.Load());
     std::filesystem::remove(data / File);
     EXPECT_FALSE(settings.Save());

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "desktop/file_preference_store.h"
 #include "platform/services/service.h"
 #include "support/settings_fixture.h"
@@ -53,6 +55,13 @@ TEST_F(Preferences, AreReadWholeOrNotAtAll) {
         EXPECT_FALSE(FilePreferenceStore(data.Path()).HasKey("b"));
         EXPECT_THAT(TakeLog(Severity::Warning), ElementsAre(HasSubstr("Preferences.dat")));
     }
+    EXPECT_TRUE(FilePreferenceStore(data.Path()).Save());
+}
+
+TEST_F(Preferences, AreNotSavedOverAFileThatTheDiskFailedToGive) {
+    // A link to itself cannot be opened, but could be renamed over.
+    std::filesystem::create_symlink("Preferences.dat", data / "Preferences.dat");
+    EXPECT_FALSE(FilePreferenceStore(data.Path()).Save());
 }
 
 }  // namespace
