@@ -1,5 +1,6 @@
 #include "platform/scene/application.h"
 
+#include <array>
 #include <atomic>
 
 namespace QL::Platform::Application {
@@ -8,6 +9,12 @@ namespace {
 std::atomic<bool> s_QuitRequested = false;
 
 }  // namespace
+
+std::string_view ToString(RuntimePlatform platform) {
+    constexpr std::array Names = {"Android",   "IPhonePlayer", "WindowsPlayer", "WindowsEditor",
+                                  "OSXPlayer", "OSXEditor",    "LinuxPlayer",   "WebGLPlayer"};
+    return Names.at(static_cast<std::size_t>(platform));
+}
 
 Environment& GetEnvironment() {
     static Environment s_Environment;

@@ -1,14 +1,34 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/multicast_delegate.h"
 
 /// The running application, as the system and its host see it. Main thread only, except for Quit.
 namespace QL::Platform::Application {
 
+/// What the application runs on, or what a desktop host has it act as.
+enum class RuntimePlatform {
+    Android,
+    IPhonePlayer,
+    WindowsPlayer,
+    WindowsEditor,
+    OSXPlayer,
+    OSXEditor,
+    LinuxPlayer,
+    WebGLPlayer,
+};
+
+[[nodiscard]] std::string_view ToString(RuntimePlatform platform);
+
 /// What the host tells the system, before the first scene is loaded.
 struct Environment {
+    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    std::string identifier;
+    std::string version;
+    /// The package's read-only files: a directory, or a "jar:file://<zip>!/assets" address.
+    std::string streamingAssetsPath;
     std::string persistentDataPath;
     /// 0 when the screen reports none.
     float screenDpi = 0;

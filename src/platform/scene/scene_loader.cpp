@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/composite_format.h"
-#include "platform/runtime/json.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/world.h"
@@ -241,6 +240,16 @@ void RunPendingSceneLoad() {
     world.DoomAll(world.ActiveScene());
     world.Sweep();
     LoadLaunchScene(s_LaunchScene->name, s_LaunchScene->json);
+}
+
+SceneObject& LoadPrefab(const Json& prefab) {
+    SceneReader reader;
+    const std::vector<SceneObject*> roots = reader.Read(prefab);
+    if (roots.size() != 1) {
+        throw JsonError("A prefab must have exactly one root object.");
+    }
+    roots.front()->SetParent(nullptr, false);
+    return *roots.front();
 }
 
 SceneObject& Instantiate(SceneObject& original) {

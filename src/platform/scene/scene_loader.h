@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/json.h"
 #include "platform/scene/scene_object.h"
 
 /// Makes scene objects from their stored form (docs/formats.md) or from other objects.
@@ -17,6 +18,10 @@ void ReloadLaunchScene();
 
 /// The frame loop's side of ReloadLaunchScene.
 void RunPendingSceneLoad();
+
+/// Makes a template, to be copied with Instantiate, from a stored scene that has exactly one root.
+/// It lasts until it is destroyed. Throws JsonError.
+SceneObject& LoadPrefab(const Json& prefab);
 
 /// Copies `original` and all below it to a new root of the active scene, with the fields that
 /// their components describe. References into the tree lead to the copies.

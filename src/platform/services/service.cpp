@@ -19,7 +19,12 @@ void InstallService(const Type& interface, std::shared_ptr<void> service) {
 }
 
 void* FindService(const Type& interface) {
-    void* service = Services()[&interface].get();
+    const auto found = Services().find(&interface);
+    return found != Services().end() ? found->second.get() : nullptr;
+}
+
+void* GetService(const Type& interface) {
+    void* service = FindService(interface);
     if (!service) {
         throw std::logic_error("The host has installed no '" + interface.FullName() + "'.");
     }
