@@ -100,12 +100,13 @@ protected:
     }
 
     static void RunUntil(const std::function<bool()>& isDone) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!isDone()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "It did not happen.";
+        Testing::RunUntil([&] {
+            if (isDone()) {
+                return true;
+            }
             FrameworkEntry::Update(0, 0);
-            std::this_thread::yield();
-        }
+            return false;
+        });
     }
 
     template <class T>

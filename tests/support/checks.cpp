@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/async/main_thread.h"
 #include "platform/scene/frame_loop.h"
 
 namespace QL::Testing {
@@ -60,6 +61,19 @@ ReferencePoolInfo PoolInfoOf(const Platform::Type& type) {
     const auto infos = ReferencePool::GetAllReferencePoolInfos();
     const auto found = std::ranges::find(infos, &type, &ReferencePoolInfo::Type);
     return found != infos.end() ? *found : ReferencePoolInfo();
+}
+
+void RunUntil(const std::function<bool()>& isDone) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!isDone()) {
+        if (Clock::now() > deadline) {
+            throw std::runtime_error("What the test waits for did not happen.");
+        }
+        std::ignore =
+            Platform::MainThread::WaitForPosted(Clock::now() + std::chrono::milliseconds(1));
+        Platform::FrameLoop::Step(0);
+    }
 }
 
 void StepFrames(int count, float seconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "base/framework_exception.h"
 #include "base/reference_pool.h"
+#include "platform/async/task.h"
 #include "platform/runtime/bytes.h"
 #include "platform/runtime/console.h"
 
@@ -52,6 +54,16 @@ template <class T>
 }
 
 void StepFrames(int count = 1, float seconds = 0.25F);
+
+/// Steps frames in which no time passes, for as long as real servers and workers need. Throws when
+/// it has not happened within half a minute.
+void RunUntil(const std::function<bool()>& isDone);
+
+template <class T>
+T Await(const Platform::Task<T>& task) {
+    RunUntil([&] { return task.IsDone(); });
+    return task.Result();
+}
 
 }  // namespace QL::Testing
 

@@ -1,5 +1,6 @@
 #include "platform/async/main_thread.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace {
 
 struct Queue {
     std::mutex mutex;
+    std::condition_variable posted;
     std::vector<std::function<void()>> actions;
 };
 
@@ -24,6 +26,13 @@ void Post(std::function<void()> action) {
     Queue& queue = TheQueue();
     const std::scoped_lock lock(queue.mutex);
     queue.actions.push_back(std::move(action));
+    queue.posted.notify_one();
+}
+
+bool WaitForPosted(std::chrono::steady_clock::time_point deadline) {
+    Queue& queue = TheQueue();
+    std::unique_lock lock(queue.mutex);
+    return queue.posted.wait_until(lock, deadline, [&] { return !queue.actions.empty(); });
 }
 
 void RunPosted() {

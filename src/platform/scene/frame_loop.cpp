@@ -42,6 +42,13 @@ void Reach(const Moment& moment) {
     }
 }
 
+auto EnterFrame(Loop& loop) {
+    if (std::exchange(loop.isInFrame, true)) {
+        throw std::logic_error("A frame can not be run from inside a frame.");
+    }
+    return ScopeExit([&loop] { loop.isInFrame = false; });
+}
+
 void RunFrame(Loop& loop, World& world) {
     // Taken first, so that a start hook that waits for the next frame is not resumed in this one.
     const Moment thisFrame = std::exchange(loop.nextFrame, std::nullopt);
@@ -77,10 +84,7 @@ bool FrameLoop::Step(float realSeconds) {
     if (loop.hasQuit) {
         return false;
     }
-    if (std::exchange(loop.isInFrame, true)) {
-        throw std::logic_error("A frame can not be run from inside a frame.");
-    }
-    const ScopeExit leaveFrame([&] { loop.isInFrame = false; });
+    const auto inFrame = EnterFrame(loop);
 
     World& world = World::Get();
     loop.unscaledDeltaTime = realSeconds;
@@ -96,6 +100,14 @@ bool FrameLoop::Step(float realSeconds) {
     world.Sweep();
     Console::Guard(RunPendingSceneLoad);
     return true;
+}
+
+void FrameLoop::IdleUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto inFrame = EnterFrame(TheLoop());
+    while (!Application::IsQuitRequested() && std::chrono::steady_clock::now() < deadline &&
+           MainThread::WaitForPosted(deadline)) {
+        MainThread::RunPosted();
+    }
 }
 
 void FrameLoop::NotifyFocus(bool hasFocus) {

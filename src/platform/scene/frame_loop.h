@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "platform/async/task.h"
 
 namespace QL::Platform {
@@ -12,6 +14,11 @@ namespace FrameLoop {
 /// and the scene load that were asked for. Answers false once the application has quit:
 /// every object is destroyed and every worker joined by then, and nothing posted runs any more.
 bool Step(float realSeconds);
+
+/// Spends the time between two frames: sleeps, and runs what other threads post as it comes, so
+/// that downloads and workers are not held to the frame rate. Returns early once a quit is asked
+/// for.
+void IdleUntil(std::chrono::steady_clock::time_point deadline);
 
 void NotifyFocus(bool hasFocus);
 void NotifyLowMemory();

@@ -59,6 +59,10 @@ Task<HttpResponse> Fetch(HttpRequest request, std::stop_token /*stop*/,
     co_return co_await collector.Response();
 }
 
+bool IsLocalAddress(std::string_view url) {
+    return url.starts_with("file:") || url.starts_with("jar:");
+}
+
 std::string PercentEncode(std::string_view text) {
     std::string encoded;
     for (const char c : text) {

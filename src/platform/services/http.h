@@ -30,13 +30,20 @@ struct HttpRequest {
     std::size_t readAhead = 2 << 20;
 };
 
+/// Which bytes of a whole an answer holds, both ends included.
+struct HttpRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::optional<std::int64_t> wholeLength;
+};
+
 /// The start of the last answer, after any redirects. A local file answers 200.
 struct HttpHead {
     int responseCode = 0;
     /// Of the body as it is delivered, when that is known.
     std::optional<std::int64_t> length;
-    /// Where in the whole the body begins, by "Content-Range".
-    std::optional<std::int64_t> rangeStart;
+    /// From a well-formed "Content-Range".
+    std::optional<HttpRange> range;
     /// Whether the body travels in a content coding, which the client undoes.
     bool isCoded = false;
 };
@@ -99,6 +106,9 @@ struct HttpResponse : HttpOutcome {
 /// exception; a stop aborts the request. `onProgress` gets the received part, from 0 to 1.
 Task<HttpResponse> Fetch(HttpRequest request, std::stop_token stop = {},
                          std::function<void(float)> onProgress = {});
+
+/// Whether it is a "file:" or a "jar:" address.
+[[nodiscard]] bool IsLocalAddress(std::string_view url);
 
 /// With "%XX" for every byte but letters, digits and "-._~".
 [[nodiscard]] std::string PercentEncode(std::string_view text);

@@ -1,0 +1,137 @@
+#include "desktop/http_client.h"
+
+#include <csignal>
+#include <list>
+#include <thread>
+
+#include "desktop/http/exchange.h"
+
+namespace QL::Desktop {
+namespace {
+
+using Http::Exchange;
+using Http::Mailbox;
+
+/// The background thread, and the connections that it keeps open between requests.
+class Worker {
+public:
+    explicit Worker(std::string authoritiesFile) : m_AuthoritiesFile(std::move(authoritiesFile)) {
+        // The default follows the number of running requests, and would close a connection in the
+        // moment between one download and the next.
+        curl_multi_setopt(m_Multi.get(), CURLMOPT_MAXCONNECTS, 16L);
+        m_Thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+    }
+
+    void Add(Platform::HttpRequest request, std::shared_ptr<Mailbox> mailbox) {
+        const std::scoped_lock lock(m_Mutex);
+        m_NewJobs.push_back({std::move(request), std::move(mailbox)});
+        Wake();
+    }
+
+    void Wake() const { curl_multi_wakeup(m_Multi.get()); }
+
+private:
+    struct Job {
+        Platform::HttpRequest request;
+        std::shared_ptr<Mailbox> mailbox;
+        std::unique_ptr<Exchange> exchange;
+    };
+
+    struct Deleter {
+        void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    };
+
+    static CURLM* MakeMulti() {
+        CURLM* multi =
+            curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK ? curl_multi_init() : nullptr;
+        return multi ? multi : throw std::runtime_error("The HTTP library failed to start.");
+    }
+
+    void Run(const std::stop_token& stop) {
+        // A write to a TLS connection that the peer has closed would end the process.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
+        const std::stop_callback wakeToStop(stop, [this] { Wake(); });
+        std::list<Job> jobs;
+        while (!stop.stop_requested()) {
+            {
+                const std::scoped_lock lock(m_Mutex);
+                jobs.splice(jobs.end(), m_NewJobs);
+            }
+            bool isBusy = false;
+            jobs.remove_if([&](Job& job) {
+                const Exchange::State state = Advance(job);
+                isBusy |= state == Exchange::State::Busy;
+                return state == Exchange::State::Finished;
+            });
+
+            constexpr int LongestSleepMs = 60'000;
+            curl_multi_poll(m_Multi.get(), nullptr, 0, isBusy ? 0 : LongestSleepMs, nullptr);
+            int running = 0;
+            curl_multi_perform(m_Multi.get(), &running);
+            Http::CollectFinished(m_Multi.get());
+        }
+    }
+
+    Exchange::State Advance(Job& job) try {
+        if (job.mailbox->IsClosed()) {
+            return Exchange::State::Finished;
+        }
+        if (!job.exchange) {
+            job.exchange = Platform::IsLocalAddress(job.request.url)
+                               ? Http::MakeLocalExchange(job.request.url, *job.mailbox)
+                               : Http::MakeNetworkExchange(job.request, *job.mailbox, m_Multi.get(),
+                                                           m_AuthoritiesFile);
+        }
+        return job.exchange->Advance();
+    } catch (const std::exception& error) {
+        job.mailbox->PutOutcome({.error = error.what()});
+        return Exchange::State::Finished;
+    }
+
+    const std::string m_AuthoritiesFile;
+    const std::unique_ptr<CURLM, Deleter> m_Multi{MakeMulti()};
+    std::mutex m_Mutex;
+    std::list<Job> m_NewJobs;
+    /// Declared last, and so joined before anything else goes.
+    std::jthread m_Thread;
+};
+
+class Transfer final : public Platform::IHttpTransfer {
+public:
+    explicit Transfer(std::shared_ptr<Mailbox> mailbox) : m_Mailbox(std::move(mailbox)) {}
+    ~Transfer() override { m_Mailbox->Close(); }
+
+private:
+    std::shared_ptr<Mailbox> m_Mailbox;
+};
+
+class HttpClient final : public Platform::IHttpClient {
+public:
+    explicit HttpClient(std::string authoritiesFile)
+        : m_Worker(std::make_shared<Worker>(std::move(authoritiesFile))) {}
+
+    std::unique_ptr<Platform::IHttpTransfer> Send(Platform::HttpRequest request,
+                                                  Platform::IHttpReceiver& receiver) override {
+        // The mailbox keeps the worker alive until its transfer closes it.
+        auto mailbox = std::make_shared<Mailbox>(receiver, request.readAhead,
+                                                 [worker = m_Worker] { worker->Wake(); });
+        auto transfer = std::make_unique<Transfer>(mailbox);
+        m_Worker->Add(std::move(request), std::move(mailbox));
+        return transfer;
+    }
+
+private:
+    std::shared_ptr<Worker> m_Worker;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform::IHttpClient> MakeHttpClient(std::string extraAuthoritiesFile) {
+    return std::make_unique<HttpClient>(std::move(extraAuthoritiesFile));
+}
+
+}  // namespace QL::Desktop
