@@ -8,7 +8,7 @@ namespace QL::Bench {
 namespace {
 
 struct Goal {
-    enum class Kind { Speed, Cost, NoAllocations };
+    enum class Kind { Speed, Cost, Memory, NoAllocations };
 
     Kind kind;
     std::string subject;
@@ -33,8 +33,12 @@ public:
                 count != run.counters.end()) {
                 m_Allocations[name] = std::max(m_Allocations[name], count->second.value);
             }
-            if (run.aggregate_name == "median" || run.repetitions == 1) {
+            if (!run.error_occurred && (run.aggregate_name == "median" || run.repetitions == 1)) {
                 m_Times[name] = run.GetAdjustedRealTime() / GetTimeUnitMultiplier(run.time_unit);
+                if (const auto bytes = run.counters.find(MemoryCounter);
+                    bytes != run.counters.end()) {
+                    m_Memory[name] = bytes->second.value;
+                }
                 ConsoleReporter::ReportRuns({run});
             }
         }
@@ -53,11 +57,16 @@ public:
             return benchmark::GetBenchmarkFilter().empty();
         }
         const bool isSpeed = goal.kind == Goal::Kind::Speed;
-        const double cost = m_Times.at(goal.subject) / m_Times.at(goal.reference);
+        const bool isMemory = goal.kind == Goal::Kind::Memory;
+        const auto& figures = isMemory ? m_Memory : m_Times;
+        const double cost = figures.at(goal.subject) / figures.at(goal.reference);
         const bool isMet = isSpeed ? 1 / cost >= goal.ratio : cost <= goal.ratio;
         std::printf("%s %s: %.2f times the %s of %s (at %s %g)\n", Verdict(isMet), subject,
-                    isSpeed ? 1 / cost : cost, isSpeed ? "speed" : "cost", goal.reference.c_str(),
-                    isSpeed ? "least" : "most", goal.ratio);
+                    isSpeed ? 1 / cost : cost,
+                    isSpeed    ? "speed"
+                    : isMemory ? "memory"
+                               : "cost",
+                    goal.reference.c_str(), isSpeed ? "least" : "most", goal.ratio);
         return !isMet;
     }
 
@@ -65,6 +74,7 @@ private:
     static const char* Verdict(bool isMet) { return isMet ? "met   " : "MISSED"; }
 
     std::map<std::string, double> m_Times;
+    std::map<std::string, double> m_Memory;
     std::map<std::string, double> m_Allocations;
 };
 
@@ -77,6 +87,11 @@ Target Target::Speed(std::string subject, std::string reference, double ratio) {
 
 Target Target::Cost(std::string subject, std::string reference, double ratio) {
     Goals().push_back({Goal::Kind::Cost, std::move(subject), std::move(reference), ratio});
+    return {};
+}
+
+Target Target::Memory(std::string subject, std::string reference, double ratio) {
+    Goals().push_back({Goal::Kind::Memory, std::move(subject), std::move(reference), ratio});
     return {};
 }
 

@@ -16,11 +16,15 @@ struct Target {
     /// `subject` takes at most `ratio` times as long as `reference`.
     static Target Cost(std::string subject, std::string reference, double ratio);
 
+    /// `subject` reports at most `ratio` times the MemoryCounter of `reference`.
+    static Target Memory(std::string subject, std::string reference, double ratio);
+
     /// `subject`, which runs through RunWarm, allocates nothing.
     static Target NoAllocations(std::string subject);
 };
 
 inline constexpr const char* AllocationsCounter = "allocations";
+inline constexpr const char* MemoryCounter = "memory";
 
 /// Calls of operator new in the whole process so far.
 [[nodiscard]] std::int64_t AllocationCount();

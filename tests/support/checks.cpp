@@ -5,7 +5,9 @@
 #include <random>
 #include <sstream>
 
+#include "base/utility/default_compression_helper.h"
 #include "platform/async/main_thread.h"
+#include "platform/runtime/memory_stream.h"
 #include "platform/scene/frame_loop.h"
 
 namespace QL::Testing {
@@ -39,6 +41,16 @@ Bytes Noise(std::size_t size) {
     Bytes bytes(size);
     std::ranges::generate(bytes, [&] { return static_cast<std::uint8_t>(random()); });
     return bytes;
+}
+
+Bytes ToBytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+Bytes Gzip(ByteView bytes) {
+    Platform::MemoryStream packed;
+    DefaultCompressionHelper().Compress(bytes, packed);
+    return packed.Contents();
 }
 
 void CaptureConsole() {

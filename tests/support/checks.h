@@ -12,6 +12,7 @@
 #include "base/reference_pool.h"
 #include "platform/async/task.h"
 #include "platform/runtime/bytes.h"
+#include "platform/runtime/composite_format.h"
 #include "platform/runtime/console.h"
 
 namespace QL::Testing {
@@ -28,6 +29,11 @@ using Trace = std::vector<std::string>;
 
 /// Bytes without a short period, the same on every call.
 [[nodiscard]] Bytes Noise(std::size_t size);
+
+[[nodiscard]] Bytes ToBytes(std::string_view text);
+
+/// In the framework's own form of gzip.
+[[nodiscard]] Bytes Gzip(ByteView bytes);
 
 /// The message of the exception that `action` throws.
 template <class Exception = FrameworkException, class Action>

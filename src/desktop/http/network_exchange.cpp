@@ -1,5 +1,6 @@
 #include <array>
 #include <charconv>
+#include <limits>
 
 #include <strings.h>
 
@@ -30,7 +31,7 @@ std::optional<std::int64_t> TakeNumber(std::string_view& text, std::string_view 
     }
     std::int64_t number = 0;
     const auto [end, error] = std::from_chars(text.begin() + prefix.size(), text.end(), number);
-    if (error != std::errc() || number < 0) {
+    if (error != std::errc() || number < 0 || number == std::numeric_limits<std::int64_t>::max()) {
         return std::nullopt;
     }
     text = {end, text.end()};
@@ -80,19 +81,22 @@ public:
         if (!m_Failure.empty()) {
             return Finish(HttpResult::DataProcessingError, m_Failure);
         }
-        const bool isFull = m_Mailbox.IsFull();
-        const bool isDecoding = m_Decoder && !m_Decoder->IsDrained();
-        if (m_Code && !isDecoding) {
+        if (m_Code && !IsDecoding()) {
             return Conclude();
         }
-        if (isDecoding && !isFull) {
+        if (m_Mailbox.IsFull()) {
+            return State::Waiting;
+        }
+        if (IsDecoding()) {
             Attempt([&] { m_Mailbox.PutData(m_Decoder->Take()); });
+            return State::Busy;
         }
-        if (const bool pause = isFull || isDecoding;
-            !m_Code && std::exchange(m_IsPaused, pause) != pause) {
-            curl_easy_pause(m_Easy.get(), pause ? CURLPAUSE_RECV : CURLPAUSE_CONT);
+        if (std::exchange(m_IsPaused, false)) {
+            // Hands over the piece that was refused, and may pause again.
+            curl_easy_pause(m_Easy.get(), CURLPAUSE_CONT);
+            return State::Busy;
         }
-        return isDecoding && !isFull ? State::Busy : State::Waiting;
+        return State::Waiting;
     }
 
 private:
@@ -118,6 +122,8 @@ private:
     [[nodiscard]] int ResponseCode() const {
         return static_cast<int>(Info<long>(CURLINFO_RESPONSE_CODE));
     }
+
+    [[nodiscard]] bool IsDecoding() const { return m_Decoder && !m_Decoder->IsDrained(); }
 
     /// Of the last answer; empty when it has none.
     [[nodiscard]] const char* Header(const char* name) const {
@@ -180,6 +186,10 @@ private:
 
     static std::size_t OnBody(char* data, std::size_t /*one*/, std::size_t size, void* self) {
         auto& exchange = *static_cast<NetworkExchange*>(self);
+        if (exchange.m_Mailbox.IsFull() || exchange.IsDecoding()) {
+            exchange.m_IsPaused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
         return exchange.Attempt([&] { exchange.Receive(AsBytes({data, size})); }) ? size : 0;
     }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ auto FileStream::Checked(Call call) const {
 FileStream::FileStream(std::string path, FileMode mode) : m_Path(std::move(path)) {
     const int flags = mode == FileMode::Read        ? O_RDONLY
                       : mode == FileMode::ReadWrite ? O_RDWR
-                                                    : O_RDWR | O_CREAT | O_TRUNC;
+                      : mode == FileMode::Create    ? O_RDWR | O_CREAT | O_TRUNC
+                                                    : O_RDWR | O_CREAT;
     m_Descriptor = Checked([&] { return ::open(m_Path.c_str(), flags | O_CLOEXEC, 0666); });
 }
 
@@ -56,6 +58,14 @@ std::int64_t FileStream::Length() const {
     struct stat status = {};
     Checked([&] { return ::fstat(m_Descriptor, &status); });
     return status.st_size;
+}
+
+void FileStream::SetLength(std::int64_t length) {
+    Checked([&] { return ::ftruncate(m_Descriptor, length); });
+}
+
+void FileStream::ClaimForWriting() {
+    Checked([&] { return ::flock(m_Descriptor, LOCK_EX | LOCK_NB); });
 }
 
 void FileStream::Sync() {

@@ -8,9 +8,10 @@
 namespace QL::Platform {
 
 enum class FileMode {
-    Read,       ///< An existing file, for reading only.
-    ReadWrite,  ///< An existing file.
-    Create,     ///< A new file, or an existing one emptied.
+    Read,          ///< An existing file, for reading only.
+    ReadWrite,     ///< An existing file.
+    Create,        ///< A new file, or an existing one emptied.
+    OpenOrCreate,  ///< A new file, or an existing one as it is.
 };
 
 /// An open file. Nothing is buffered: every call reaches the operating system, and a failure throws
@@ -23,6 +24,13 @@ public:
     [[nodiscard]] std::size_t Read(ByteSpan buffer) override;
     void Write(ByteView bytes) override;
     [[nodiscard]] std::int64_t Length() const override;
+
+    /// Cuts the file, or grows it with zeros.
+    void SetLength(std::int64_t length);
+
+    /// Throws when another open stream, of whichever process, has claimed the file. The claim ends
+    /// with this stream, and keeps nobody from reading.
+    void ClaimForWriting();
 
     /// Returns once what was written is on the disk.
     void Sync();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/runtime/console.h"
 #include "platform/runtime/delegate.h"
 
 namespace QL::Platform {
@@ -50,17 +51,27 @@ public:
     }
 
     void operator()(Arguments... arguments) const {
-        if (const auto slots = m_Slots) {
-            for (const auto& slot : *slots) {
-                if (*slot) {
-                    (*slot)(arguments...);
-                }
-            }
-        }
+        ForEach([&](const Listener& listener) { listener(arguments...); });
+    }
+
+    /// Logs what a listener throws, and goes on with the next.
+    void CallGuarded(Arguments... arguments) const {
+        ForEach([&](const Listener& listener) { Console::Guard([&] { listener(arguments...); }); });
     }
 
 private:
     using Slots = std::vector<std::shared_ptr<Listener>>;
+
+    template <class Call>
+    void ForEach(Call call) const {
+        if (const auto slots = m_Slots) {
+            for (const auto& slot : *slots) {
+                if (*slot) {
+                    call(*slot);
+                }
+            }
+        }
+    }
 
     /// Copies the list when a running call holds it.
     Slots& Edit() {

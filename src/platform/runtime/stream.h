@@ -45,7 +45,7 @@ public:
     [[nodiscard]] std::optional<std::uint8_t> TryReadByte();
     [[nodiscard]] Bytes ReadToEnd();
 
-    void WriteByte(std::uint8_t value) { Write({&value, 1}); }
+    virtual void WriteByte(std::uint8_t value) { Write({&value, 1}); }
 };
 
 /// A stream that keeps its position itself.

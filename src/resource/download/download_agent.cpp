@@ -1,0 +1,186 @@
+#include "resource/download/download_agent.h"
+
+#include <filesystem>
+
+#include "base/utility/text.h"
+#include "platform/async/completion_source.h"
+#include "platform/async/thread_pool.h"
+
+namespace QL::Download {
+namespace {
+
+namespace fs = std::filesystem;
+using Utility::Verifier::Crc32;
+
+Crc32 Hash(Platform::Stream& file, const std::stop_token& stop) {
+    Crc32 hasher;
+    std::array<std::uint8_t, 65536> buffer;
+    while (const std::size_t count = stop.stop_requested() ? 0 : file.Read(buffer)) {
+        hasher.HashCore(ByteView(buffer).first(count));
+    }
+    return hasher;
+}
+
+}  // namespace
+
+void DownloadAgent::Initialize() {
+    using Platform::Bind;
+    m_Helper.DownloadAgentHelperRestart.Add(Bind<&DownloadAgent::OnRestart>(this));
+    m_Helper.DownloadAgentHelperUpdateBytes.Add(Bind<&DownloadAgent::OnUpdateBytes>(this));
+    m_Helper.DownloadAgentHelperUpdateLength.Add(Bind<&DownloadAgent::OnUpdateLength>(this));
+    m_Helper.DownloadAgentHelperComplete.Add(Bind<&DownloadAgent::OnComplete>(this));
+    m_Helper.DownloadAgentHelperError.Add(Bind<&DownloadAgent::OnError>(this));
+}
+
+StartTaskStatus DownloadAgent::Start(DownloadTask& task) {
+    std::string path = fs::absolute(task.DownloadPath()).lexically_normal().string();
+    if (!m_Shared.busyPaths.insert(path).second) {
+        return StartTaskStatus::HasToWait;
+    }
+    m_BusyPath = std::move(path);
+    m_Task = &task;
+    m_Stop = {};
+    task.SetStatus(DownloadTaskStatus::Doing);
+    Begin(m_Stop.get_token()).Forget();
+
+    switch (task.Status()) {
+        case DownloadTaskStatus::Done: return StartTaskStatus::Done;
+        case DownloadTaskStatus::Error: return StartTaskStatus::UnknownError;
+        default: return StartTaskStatus::CanResume;
+    }
+}
+
+Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
+    const std::string target = m_Task->DownloadPath();
+    const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
+    if (fs::is_regular_file(target)) {
+        bool isWhole = true;
+        if (verifyCode) {
+            const Crc32 hasher = co_await HashFile(target, stop);
+            isWhole = static_cast<std::int32_t>(hasher.HashFinal()) == *verifyCode;
+        }
+        if (isWhole) {
+            Succeed();
+            co_return;
+        }
+        fs::remove(target);
+    }
+
+    const std::string partial = PartialPathOf(target);
+    fs::create_directories(fs::path(m_BusyPath).parent_path());
+    m_StartLength = m_File.emplace(partial, m_Task->FlushSize()).Length();
+    if (verifyCode) {
+        Crc32 soFar;
+        if (m_StartLength > 0) {
+            soFar = co_await HashFile(partial, stop);
+        }
+        m_File->KeepCrc32(soFar);
+    }
+
+    m_Shared.DownloadAgentStart(*this);
+    if (!stop.stop_requested()) {
+        m_WaitTime = 0;
+        m_Helper.Download(m_Task->DownloadUri(), m_StartLength);
+    }
+} catch (const std::exception& error) {
+    Fail(error.what());
+}
+
+Platform::Task<Crc32> DownloadAgent::HashFile(const std::string& path,
+                                              const std::stop_token& stop) {
+    const auto file = std::make_shared<Platform::FileStream>(path, Platform::FileMode::Read);
+    if (file->Length() > m_Shared.hashAllowance) {
+        return Platform::ThreadPool::Run([file, stop] { return Hash(*file, stop); });
+    }
+    m_Shared.hashAllowance -= file->Length();
+    const Platform::CompletionSource<Crc32> hashed;
+    hashed.SetResult(Hash(*file, stop));
+    return hashed.GetTask();
+}
+
+void DownloadAgent::Update(float /*elapseSeconds*/, float realElapseSeconds) {
+    if (m_WaitTime && (*m_WaitTime += realElapseSeconds) >= m_Task->Timeout()) {
+        Fail("Timeout");
+    }
+}
+
+template <class Step>
+bool DownloadAgent::Attempt(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        Fail(error.what());
+        return false;
+    }
+}
+
+void DownloadAgent::OnRestart() {
+    m_StartLength = 0;
+    Attempt([&] { m_File->Empty(); });
+}
+
+void DownloadAgent::OnUpdateBytes(const DownloadAgentHelperUpdateBytesEventArgs& e) {
+    Attempt([&] { m_File->Append(e.GetBytes().subspan(e.Offset, e.Length)); });
+}
+
+void DownloadAgent::OnUpdateLength(const DownloadAgentHelperUpdateLengthEventArgs& e) {
+    m_WaitTime = 0;
+    m_DownloadedLength += e.DeltaLength;
+    m_Shared.DownloadAgentUpdate(*this, e.DeltaLength);
+}
+
+void DownloadAgent::OnComplete(const DownloadAgentHelperCompleteEventArgs& e) {
+    const std::string& target = m_Task->DownloadPath();
+    const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
+    if (m_File->Length() != m_StartLength + e.Length) {
+        Fail("Internal download error.");
+    } else if (verifyCode && m_File->GetCrc32() != verifyCode) {
+        Fail(Utility::Text::Format("Failed to verify downloaded file:{0}, [{1}] [{2}]", target,
+                                   *verifyCode, m_File->GetCrc32()),
+             true);
+    } else if (Attempt([&] { m_File->MoveTo(target); })) {
+        Succeed();
+    }
+}
+
+void DownloadAgent::OnError(const DownloadAgentHelperErrorEventArgs& e) {
+    Fail(e.ErrorMessage, e.DeleteDownloading);
+}
+
+void DownloadAgent::Succeed() {
+    End(DownloadTaskStatus::Done);
+    m_Shared.DownloadAgentSuccess(*this);
+}
+
+void DownloadAgent::Fail(const std::string& errorMessage, bool deleteDownloading) {
+    End(DownloadTaskStatus::Error);
+    if (std::error_code ignored; deleteDownloading) {
+        fs::remove(PartialPathOf(m_Task->DownloadPath()), ignored);
+    }
+    m_Shared.DownloadAgentFailure(*this, errorMessage);
+}
+
+// Before the handlers are told, so that they find the files closed and may ask for the path again.
+void DownloadAgent::End(DownloadTaskStatus status) {
+    LetGo();
+    m_Task->SetStatus(status);
+    m_Task->SetDone(true);
+}
+
+void DownloadAgent::LetGo() {
+    m_Helper.Reset();
+    m_File.reset();
+    m_WaitTime.reset();
+    m_Shared.busyPaths.erase(std::exchange(m_BusyPath, {}));
+}
+
+void DownloadAgent::Reset() {
+    m_Stop.request_stop();
+    LetGo();
+    m_Task = nullptr;
+    m_StartLength = 0;
+    m_DownloadedLength = 0;
+}
+
+}  // namespace QL::Download

@@ -1,0 +1,141 @@
+#include "resource/download/download_manager.h"
+
+#include "base/task_pool.h"
+#include "core/framework_module.h"
+#include "platform/runtime/type_registry.h"
+#include "resource/download/download_agent.h"
+#include "resource/download/download_counter.h"
+
+namespace QL::Download {
+
+class DownloadManager final : public FrameworkModule, public IDownloadManager {
+public:
+    DownloadManager() {
+        m_Shared.DownloadAgentStart = [this](const DownloadAgent& agent) {
+            Raise(m_DownloadStart, agent, agent.CurrentLength());
+        };
+        m_Shared.DownloadAgentUpdate = [this](const DownloadAgent& agent, int deltaLength) {
+            m_DownloadCounter.RecordDeltaLength(deltaLength);
+            Raise(m_DownloadUpdate, agent, agent.CurrentLength());
+        };
+        m_Shared.DownloadAgentSuccess = [this](const DownloadAgent& agent) {
+            Raise(m_DownloadSuccess, agent, agent.CurrentLength());
+        };
+        m_Shared.DownloadAgentFailure = [this](const DownloadAgent& agent,
+                                               const std::string& error) {
+            Raise(m_DownloadFailure, agent, error);
+        };
+    }
+
+    [[nodiscard]] int Priority() const override { return 5; }
+
+    void Update(float elapseSeconds, float realElapseSeconds) override {
+        m_Shared.hashAllowance = HashAllowancePerFrame;
+        m_TaskPool.Update(elapseSeconds, realElapseSeconds);
+        m_DownloadCounter.Update(elapseSeconds, realElapseSeconds);
+    }
+
+    void Shutdown() override {
+        m_TaskPool.Shutdown();
+        m_DownloadCounter.Reset();
+    }
+
+    void OnCreate(const CreateParameters& createParameters) override {
+        m_Timeout = createParameters.Timeout;
+        while (TotalAgentCount() < createParameters.MaxAgentCount) {
+            m_TaskPool.AddAgent(std::make_unique<DownloadAgent>(m_Shared));
+        }
+    }
+
+    [[nodiscard]] bool Paused() const override { return m_TaskPool.Paused(); }
+    void SetPaused(bool paused) override { m_TaskPool.SetPaused(paused); }
+
+    [[nodiscard]] int TotalAgentCount() const override { return m_TaskPool.TotalAgentCount(); }
+    [[nodiscard]] int FreeAgentCount() const override { return m_TaskPool.FreeAgentCount(); }
+    [[nodiscard]] int WorkingAgentCount() const override { return m_TaskPool.WorkingAgentCount(); }
+    [[nodiscard]] int WaitingTaskCount() const override { return m_TaskPool.WaitingTaskCount(); }
+
+    [[nodiscard]] int FlushSize() const override { return m_FlushSize; }
+    void SetFlushSize(int flushSize) override { m_FlushSize = flushSize; }
+    [[nodiscard]] float Timeout() const override { return m_Timeout; }
+    void SetTimeout(float timeout) override { m_Timeout = timeout; }
+    [[nodiscard]] float CurrentSpeed() const override { return m_DownloadCounter.CurrentSpeed(); }
+
+    Handlers<DownloadStartEventArgs>& DownloadStart() override { return m_DownloadStart; }
+    Handlers<DownloadUpdateEventArgs>& DownloadUpdate() override { return m_DownloadUpdate; }
+    Handlers<DownloadSuccessEventArgs>& DownloadSuccess() override { return m_DownloadSuccess; }
+    Handlers<DownloadFailureEventArgs>& DownloadFailure() override { return m_DownloadFailure; }
+
+    [[nodiscard]] TaskInfo GetDownloadInfo(int serialId) const override {
+        return m_TaskPool.GetTaskInfo(serialId);
+    }
+
+    [[nodiscard]] std::vector<TaskInfo> GetDownloadInfos(const TaskTag& tag) const override {
+        return m_TaskPool.GetTaskInfos(tag);
+    }
+
+    [[nodiscard]] std::vector<TaskInfo> GetAllDownloadInfos() const override {
+        return m_TaskPool.GetAllTaskInfos();
+    }
+
+    int AddDownload(std::string_view downloadPath, std::string_view downloadUri,
+                    DownloadOptions options) override {
+        return Add(downloadPath, downloadUri, std::nullopt, std::move(options));
+    }
+
+    int AddVerifyDownload(std::string_view downloadPath, std::string_view downloadUri,
+                          std::int32_t verifyCode, DownloadOptions options) override {
+        return Add(downloadPath, downloadUri, verifyCode, std::move(options));
+    }
+
+    bool RemoveDownload(int serialId) override { return m_TaskPool.RemoveTask(serialId); }
+    int RemoveDownloads(const TaskTag& tag) override { return m_TaskPool.RemoveTasks(tag); }
+    int RemoveAllDownloads() override { return m_TaskPool.RemoveAllTasks(); }
+
+private:
+    static constexpr int OneMegaBytes = 1 << 20;
+
+    /// A few milliseconds' worth, also on a slow phone.
+    static constexpr int HashAllowancePerFrame = 2 * OneMegaBytes;
+
+    int Add(std::string_view path, std::string_view uri, std::optional<std::int32_t> verifyCode,
+            DownloadOptions options) {
+        if (path.empty()) {
+            throw FrameworkException("Download path is invalid.");
+        }
+        if (uri.empty()) {
+            throw FrameworkException("Download uri is invalid.");
+        }
+        if (TotalAgentCount() == 0) {
+            throw FrameworkException("You must add download agent first.");
+        }
+        auto task = DownloadTask::Create(
+            {std::string(path), std::string(uri), m_FlushSize, m_Timeout, verifyCode},
+            std::move(options));
+        const int serialId = task->SerialId();
+        m_TaskPool.AddTask(std::move(task));
+        return serialId;
+    }
+
+    template <class Record, class Detail>
+    void Raise(const Handlers<Record>& handlers, const DownloadAgent& agent, const Detail& detail) {
+        if (handlers) {
+            handlers.CallGuarded(static_cast<IDownloadManager*>(this),
+                                 *Record::Create(*agent.Task(), detail));
+        }
+    }
+
+    DownloadAgent::Shared m_Shared;
+    TaskPool<DownloadTask> m_TaskPool;
+    DownloadCounter m_DownloadCounter{1, 10};
+    int m_FlushSize = OneMegaBytes;
+    float m_Timeout = 30;
+    Handlers<DownloadStartEventArgs> m_DownloadStart;
+    Handlers<DownloadUpdateEventArgs> m_DownloadUpdate;
+    Handlers<DownloadSuccessEventArgs> m_DownloadSuccess;
+    Handlers<DownloadFailureEventArgs> m_DownloadFailure;
+};
+
+QL_REGISTER_TYPE(DownloadManager);
+
+}  // namespace QL::Download

@@ -1,0 +1,96 @@
+#include "resource/download/web_request_download.h"
+
+#include <algorithm>
+
+#include "base/utility/text.h"
+#include "platform/services/service.h"
+
+namespace QL::Download {
+namespace {
+
+constexpr int PartialContent = 206;
+
+/// Whether a partial answer holds exactly the file's bytes from `position` to its end. A coded one
+/// does not: its range counts the bytes of the coding.
+bool IsRestOfFile(const Platform::HttpHead& head, std::int64_t position) {
+    return !head.isCoded && head.range && head.range->first == position &&
+           (!head.range->wholeLength || head.range->last == *head.range->wholeLength - 1);
+}
+
+}  // namespace
+
+void WebRequestDownload::Download(std::string downloadUri, std::int64_t fromPosition) {
+    if (!DownloadAgentHelperUpdateBytes || !DownloadAgentHelperUpdateLength ||
+        !DownloadAgentHelperComplete || !DownloadAgentHelperError) {
+        return;
+    }
+    Platform::HttpRequest request{.url = downloadUri, .headers = {{"Accept-Encoding", "gzip"}}};
+    if (fromPosition > 0) {
+        request.headers.emplace_back("Range", Utility::Text::Format("bytes={0}-", fromPosition));
+    }
+    m_Request = std::make_shared<Request>(Request{std::move(downloadUri), fromPosition});
+    m_Request->transfer =
+        Platform::GetService<Platform::IHttpClient>().Send(std::move(request), *this);
+}
+
+void WebRequestDownload::OnHead(const Platform::HttpHead& head) {
+    Request& request = *m_Request;
+    if (head.responseCode / 100 != 2) {
+        return;
+    }
+    if (head.responseCode != PartialContent) {
+        request.isFileBody = true;
+        if (request.fromPosition > 0) {
+            DownloadAgentHelperRestart();
+        }
+    } else if (IsRestOfFile(head, request.fromPosition)) {
+        request.isFileBody = true;
+        request.announcedLength = head.range->last - head.range->first + 1;
+    } else if (request.fromPosition > 0) {
+        Download(std::string(request.uri));
+        DownloadAgentHelperRestart();
+    } else {
+        Fail(false, "The server sent a part of the file instead of all of it.");
+    }
+}
+
+void WebRequestDownload::OnData(ByteView data) {
+    if (!m_Request->isFileBody) {
+        return;
+    }
+    m_Request->receivedLength += std::ssize(data);
+    if (m_Request->announcedLength && m_Request->receivedLength > m_Request->announcedLength) {
+        Fail(false, "The server sent more than the range that it announced.");
+        return;
+    }
+    for (const std::weak_ptr request = m_Request; !data.empty() && !request.expired();) {
+        const auto count = static_cast<int>(std::min<std::size_t>(data.size(), CachedBytesLength));
+        DownloadAgentHelperUpdateBytes(
+            *DownloadAgentHelperUpdateBytesEventArgs::Create(data, 0, count));
+        if (!request.expired()) {
+            DownloadAgentHelperUpdateLength(
+                *DownloadAgentHelperUpdateLengthEventArgs::Create(count));
+        }
+        data = data.subspan(count);
+    }
+}
+
+void WebRequestDownload::OnComplete(const Platform::HttpOutcome& outcome) {
+    const std::int64_t length = m_Request->receivedLength;
+    if (outcome.result != Platform::HttpResult::Success) {
+        Fail(outcome.responseCode == RangeNotSatisfiableErrorCode, outcome.error);
+    } else if (length < m_Request->announcedLength.value_or(0)) {
+        Fail(false, "The server sent less than the range that it announced.");
+    } else {
+        Reset();
+        DownloadAgentHelperComplete(*DownloadAgentHelperCompleteEventArgs::Create(length));
+    }
+}
+
+void WebRequestDownload::Fail(bool deleteDownloading, const std::string& errorMessage) {
+    Reset();
+    DownloadAgentHelperError(
+        *DownloadAgentHelperErrorEventArgs::Create(deleteDownloading, errorMessage));
+}
+
+}  // namespace QL::Download

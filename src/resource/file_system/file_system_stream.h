@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/runtime/stream.h"
+
+namespace QL::FileSystem {
+
+enum class SeekOrigin { Begin, Current, End };
+
+/// Carries all of a container's input and output. Destroying it closes it.
+class FileSystemStream : public Platform::Stream {
+public:
+    virtual void SetLength(std::int64_t length) = 0;
+    virtual void Seek(std::int64_t offset, SeekOrigin origin) = 0;
+
+    /// Hands what was written to the operating system. A container's safety against a kill rests on
+    /// its writes arriving there in their order.
+    virtual void Flush() = 0;
+
+    /// Returns once what was written is on the disk.
+    virtual void Sync() { Flush(); }
+
+    void SetPosition(std::int64_t position) final { Seek(position, SeekOrigin::Begin); }
+
+    /// Both copy `length` bytes, or throw Platform::EndOfStreamError.
+    void ReadInto(Platform::Stream& stream, int length) { Copy(*this, stream, length); }
+    void WriteFrom(Platform::Stream& stream, int length) { Copy(stream, *this, length); }
+
+private:
+    static void Copy(Platform::Stream& from, Platform::Stream& to, int length);
+};
+
+}  // namespace QL::FileSystem

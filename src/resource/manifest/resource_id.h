@@ -1,0 +1,55 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace QL::Resource {
+
+/// Names a resource. Ids are cheap to copy, compare byte by byte, and may be used on any thread.
+class ResourceId {
+public:
+    /// Throws std::invalid_argument for an empty name or extension. An empty variant is none.
+    ResourceId(std::string_view name, std::string_view variant, std::string_view extension);
+
+    [[nodiscard]] const std::string& Name() const { return m_Names->name; }
+    [[nodiscard]] const std::string& Variant() const { return m_Names->variant; }
+    [[nodiscard]] const std::string& Extension() const { return m_Names->extension; }
+
+    /// "ui/login.cn.ab", or "ui/login.ab" without a variant.
+    [[nodiscard]] const std::string& FullName() const { return m_Names->fullName; }
+    [[nodiscard]] const std::string& ToString() const { return FullName(); }
+
+    /// "ui/login.cn_0a.ab", or "ui/login_0a.ab" without a variant.
+    [[nodiscard]] std::string NameWithHash(std::int32_t hashCode) const;
+
+    [[nodiscard]] std::size_t Hash() const { return m_Names->hash; }
+
+    /// By name, then variant, then extension.
+    friend std::strong_ordering operator<=>(const ResourceId& left, const ResourceId& right);
+
+    friend bool operator==(const ResourceId& left, const ResourceId& right) {
+        return left.m_Names == right.m_Names ||
+               (left.Hash() == right.Hash() && std::is_eq(left <=> right));
+    }
+
+private:
+    struct Names {
+        std::string name;
+        std::string variant;
+        std::string extension;
+        std::string fullName;
+        std::size_t hash = 0;
+    };
+
+    std::shared_ptr<const Names> m_Names;
+};
+
+}  // namespace QL::Resource
+
+template <>
+struct std::hash<QL::Resource::ResourceId> {
+    std::size_t operator()(const QL::Resource::ResourceId& id) const noexcept { return id.Hash(); }
+};

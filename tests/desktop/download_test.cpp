@@ -1,0 +1,287 @@
+#include <atomic>
+#include <filesystem>
+
+#include "base/utility/verifier.h"
+#include "core/framework_entry.h"
+#include "desktop/http_client.h"
+#include "platform/services/service.h"
+#include "resource/download/download_manager.h"
+#include "support/checks.h"
+#include "support/http_server.h"
+
+namespace QL::Download {
+namespace {
+
+using namespace Testing;
+using Platform::Format;
+
+class Downloads : public testing::Test {
+protected:
+    Downloads() {
+        Platform::InstallService<Platform::IHttpClient>(Desktop::MakeHttpClient());
+        downloads.OnCreate({.MaxAgentCount = 2, .Timeout = 30});
+        downloads.DownloadStart().Add([this](const std::any&, DownloadStartEventArgs& e) {
+            trace.push_back(Format("start {0}", e.CurrentLength));
+        });
+        downloads.DownloadUpdate().Add(
+            [this](const std::any&, DownloadUpdateEventArgs& e) { received = e.CurrentLength; });
+        downloads.DownloadSuccess().Add([this](const std::any&, DownloadSuccessEventArgs& e) {
+            trace.push_back(Format("success {0}", e.CurrentLength));
+        });
+        downloads.DownloadFailure().Add([this](const std::any&, DownloadFailureEventArgs& e) {
+            trace.push_back(e.ErrorMessage);
+        });
+    }
+
+    ~Downloads() override { FrameworkEntry::Shutdown(); }
+
+    static void UpdateUntil(const std::function<bool()>& isDone) {
+        RunUntil([&] {
+            FrameworkEntry::Update(0, 0);
+            return isDone();
+        });
+    }
+
+    Trace RunAll() {
+        UpdateUntil(
+            [&] { return downloads.WorkingAgentCount() + downloads.WaitingTaskCount() == 0; });
+        return std::exchange(trace, {});
+    }
+
+    [[nodiscard]] std::string Contents(std::string_view name) const {
+        const auto bytes = directory.Read(name);
+        return bytes ? std::string(AsText(*bytes)) : "(none)";
+    }
+
+    static std::int32_t Crc(std::string_view text) {
+        return Utility::Verifier::GetCrc32(AsBytes(text));
+    }
+
+    IDownloadManager& downloads = FrameworkEntry::GetModule<IDownloadManager>();
+    TempDirectory directory;
+    const std::string target = directory / "a";
+    Trace trace;
+    std::int64_t received = 0;
+};
+
+TEST_F(Downloads, ResumeOnlyWhereTheServerReallyGoesOn) {
+    const std::string file = "0123456789";
+    const std::string coded(AsText(Gzip(AsBytes(file))));
+    const auto ranged = [](std::string body, const std::string& range, const char* more = "") {
+        return [=, body = std::move(body)](HttpCall& call) {
+            call.Reply(206, body, "Content-Range: " + range + "\r\n" + more);
+        };
+    };
+    const struct {
+        HttpServer::Script answerToResume;
+        std::size_t requestCount;
+    } cases[] = {{[&](HttpCall& call) { call.ReplyWithFile(file); }, 1},
+                 {ranged("456789", "bytes 4-9/*"), 1},
+                 {[&](HttpCall& call) { call.Reply(200, file); }, 1},
+                 {[&](HttpCall& call) { call.Reply(200, coded, "Content-Encoding: gzip\r\n"); }, 1},
+                 {ranged("23456789", "bytes 2-9/10"), 2},
+                 {ranged("45", "bytes 4-5/10"), 2},
+                 {ranged("456789", "nonsense"), 2},
+                 {ranged(coded.substr(4, 6), "bytes 4-9/10", "Content-Encoding: gzip\r\n"), 2}};
+
+    for (const auto& row : cases) {
+        SCOPED_TRACE(&row - cases);
+        HttpServer server([&](HttpCall& call) {
+            EXPECT_EQ(call.Header("Accept-Encoding"), "gzip");
+            call.Header("Range").empty() ? call.Reply(200, file) : row.answerToResume(call);
+        });
+        std::filesystem::remove(target);
+        directory.Write("a.download", AsBytes("0123"));
+        downloads.AddVerifyDownload(target, server.Url("/a"), Crc(file));
+        EXPECT_THAT(RunAll(), ElementsAre("start 4", "success 10"));
+        EXPECT_EQ(Contents("a") + Contents("a.download"), file + "(none)");
+        const Trace requests = server.TakeRequests();
+        EXPECT_EQ(requests.front(), "/a bytes=4-");
+        EXPECT_EQ(requests.size(), row.requestCount);
+    }
+}
+
+TEST_F(Downloads, AFailureLeavesOnlyWhatCanBeResumed) {
+    const std::string range = "Content-Range: bytes 4-9/10\r\n";
+    const struct {
+        HttpServer::Script script;
+        std::string message;
+        const char* partial;
+    } cases[] = {
+        {[](HttpCall& call) { call.Reply(500, "<p>Sorry</p>"); }, "HTTP 500", "0123"},
+        {[](HttpCall& call) { call.Reply(416, "<p>Sorry</p>"); }, "HTTP 416", "(none)"},
+        {[&](HttpCall& call) {
+             call.SendHead(206, 6, range);
+             call.Send("45");
+             call.Drop();
+         },
+         "4 bytes remaining", "012345"},
+        {[&](HttpCall& call) { call.Reply(206, "45", range); }, "less than the range", "012345"},
+        {[](HttpCall& call) { call.Reply(206, "9", "Content-Range: bytes 9-9/10\r\n"); },
+         "part of the file", ""},
+        {[](HttpCall& call) { call.Reply(200, "123456789"); },
+         "Failed to verify downloaded file:" + target + ", [7] [-873187034]", "(none)"}};
+
+    for (const auto& [script, message, partial] : cases) {
+        const HttpServer server(script);
+        directory.Write("a.download", AsBytes("0123"));
+        downloads.AddVerifyDownload(target, server.Url(), 7);
+        EXPECT_THAT(RunAll(), ElementsAre("start 4", HasSubstr(message)));
+        EXPECT_EQ(Contents("a.download"), partial) << message;
+        EXPECT_EQ(Contents("a"), "(none)");
+    }
+}
+
+TEST_F(Downloads, ATargetThatIsThereCountsUnlessItsCrcIsWrong) {
+    // Too large to be hashed inside a frame.
+    const std::string large(AsText(Noise(5 << 20)));
+    HttpServer server([&](HttpCall& call) { call.ReplyWithFile(large); });
+    directory.Write("a", AsBytes("old"));
+    downloads.AddDownload(target, server.Url());
+    downloads.AddVerifyDownload(target, server.Url(), Crc("old"));
+    FrameworkEntry::Update(0, 0);
+    EXPECT_THAT(std::exchange(trace, {}), ElementsAre("success 0", "success 0"));
+
+    directory.Write("a.download", AsBytes(large).first(3 << 20));
+    downloads.AddVerifyDownload(target, server.Url(), Crc(large));
+    EXPECT_THAT(RunAll(), ElementsAre("start 3145728", "success 5242880"));
+    EXPECT_TRUE(Contents("a") == large);
+
+    downloads.AddVerifyDownload(target, server.Url(), Crc(large));
+    FrameworkEntry::Update(0, 1000);
+    FrameworkEntry::Update(0, 1000);
+    EXPECT_THAT(trace, IsEmpty()) << "A worker hashes it, and that is no time-out.";
+    EXPECT_THAT(RunAll(), ElementsAre("success 0"));
+    EXPECT_EQ(server.TakeRequests().size(), 1);
+
+    const int removed = downloads.AddVerifyDownload(target, server.Url(), 0);
+    FrameworkEntry::Update(0, 0);
+    EXPECT_TRUE(downloads.RemoveDownload(removed));
+}
+
+TEST_F(Downloads, TimeOutOnlyAfterThatLongWithoutData) {
+    std::atomic<int> allowed = 0;
+    const HttpServer server([&](HttpCall& call) {
+        call.SendHead(200, 9);
+        for (int sent = 0; sent < 2; ++sent) {
+            allowed.wait(sent);
+            call.Send("ab");
+        }
+        call.Stall();
+    });
+    downloads.SetFlushSize(4);
+    downloads.AddDownload(directory / "new/a", server.Url());
+    downloads.SetTimeout(1);
+    FrameworkEntry::Update(0, 0);
+    for (const char* flushed : {"", "abab"}) {
+        FrameworkEntry::Update(1000, 29);
+        ++allowed;
+        allowed.notify_one();
+        UpdateUntil([&] { return received == allowed * 2; });
+        EXPECT_EQ(Contents("new/a.download"), flushed);
+    }
+    FrameworkEntry::Update(0, 29);
+    EXPECT_THAT(trace, ElementsAre("start 0"));
+    FrameworkEntry::Update(0, 1);
+    EXPECT_THAT(RunAll(), ElementsAre("start 0", "Timeout"));
+    EXPECT_EQ(Contents("new/a.download"), "abab");
+}
+
+TEST_F(Downloads, AFullDiskFailsTheDownloadWhichGoesOnLater) {
+    const std::string file(AsText(Noise(300'000)));
+    const HttpServer server([&](HttpCall& call) { call.ReplyWithFile(file); });
+    for (const std::size_t room : {1000, 299'999}) {
+        const FullDisk fullDisk(room);
+        downloads.AddDownload(target, server.Url());
+        EXPECT_THAT(RunAll(), ElementsAre(HasSubstr("start"), HasSubstr("File too large")));
+    }
+    directory.Write("file", {});
+    downloads.AddDownload(directory / "file/a", server.Url());
+    EXPECT_THAT(RunAll(), ElementsAre(HasSubstr("Not a directory")));
+
+    downloads.AddDownload(target, server.Url());
+    EXPECT_THAT(RunAll(), ElementsAre("start 299999", "success 300000"));
+    EXPECT_TRUE(Contents("a") == file);
+}
+
+TEST_F(Downloads, StartByPriorityAndOneAtATimeForEachTarget) {
+    HttpServer server([](HttpCall& call) { call.Reply(200, call.target); });
+    downloads.SetPaused(true);
+    downloads.AddDownload(directory / "c", server.Url("/c"), {.tag = "late"});
+    const int first =
+        downloads.AddDownload(target, server.Url("/first"), {.priority = 2, .userData = 5});
+    downloads.AddDownload(directory / "x/../a", server.Url("/second"), {.priority = 2});
+    downloads.AddDownload(directory / "b", server.Url("/b"), {.priority = 1});
+    FrameworkEntry::Update(0, 0);
+    EXPECT_EQ(downloads.WaitingTaskCount(), 4);
+
+    downloads.SetPaused(false);
+    downloads.OnCreate({.MaxAgentCount = 2, .Timeout = 30});
+    FrameworkEntry::Update(0, 0);
+    EXPECT_EQ(downloads.GetDownloadInfo(first).Status(), TaskStatus::Doing);
+    EXPECT_EQ(downloads.GetDownloadInfo(first).Description(), target);
+    EXPECT_EQ(downloads.RemoveDownloads("late"), 1);
+    std::filesystem::create_directory(directory / "x");
+    RunAll();
+    EXPECT_THAT(server.TakeRequests(), testing::UnorderedElementsAre("/first", "/b"));
+    EXPECT_EQ(Contents("a"), "/first");
+
+    EXPECT_FAILS(downloads.AddDownload("", "a"), "Download path is invalid.");
+    EXPECT_FAILS(downloads.AddDownload("a", ""), "Download uri is invalid.");
+    FrameworkEntry::Shutdown();
+    EXPECT_FAILS(FrameworkEntry::GetModule<IDownloadManager>().AddDownload("a", "a"),
+                 "You must add download agent first.");
+}
+
+TEST_F(Downloads, HandlersMayRemoveAddAndThrow) {
+    const std::string file(AsText(Noise(100'000)));
+    const HttpServer server([&](HttpCall& call) {
+        call.target == "/failure" ? call.Reply(404, "") : call.ReplyWithFile(file);
+    });
+    int heard = 0;
+    const auto meddleWith = [&](auto& handlers, const std::string& moment) {
+        handlers.Add([&, moment](const std::any& sender, const DownloadEventArgs& e) {
+            if (e.UserData.has_value() && std::any_cast<std::string>(e.UserData) == moment) {
+                auto& manager = *std::any_cast<IDownloadManager*>(sender);
+                EXPECT_TRUE(manager.RemoveDownload(e.SerialId));
+                manager.AddVerifyDownload(e.DownloadPath, server.Url(), Crc(file));
+                throw std::runtime_error(moment);
+            }
+        });
+        handlers.Add([&, moment](const std::any&, const DownloadEventArgs& e) {
+            heard += e.UserData.has_value() && std::any_cast<std::string>(e.UserData) == moment;
+        });
+        downloads.AddDownload(directory / moment, server.Url("/" + moment), {.userData = moment});
+    };
+    meddleWith(downloads.DownloadStart(), "start");
+    meddleWith(downloads.DownloadUpdate(), "update");
+    meddleWith(downloads.DownloadSuccess(), "success");
+    meddleWith(downloads.DownloadFailure(), "failure");
+    RunAll();
+
+    EXPECT_EQ(TakeErrors().size(), 4);
+    EXPECT_EQ(heard, 4);
+    for (const char* name : {"start", "update", "success", "failure"}) {
+        EXPECT_TRUE(Contents(name) == file) << name;
+    }
+    EXPECT_EQ(downloads.FreeAgentCount(), 2);
+    EXPECT_EQ(InUse<DownloadTask>() + InUse<DownloadUpdateEventArgs>(), 0);
+}
+
+TEST_F(Downloads, AShutdownKeepsWhatHasArrived) {
+    const HttpServer server([](HttpCall& call) {
+        call.SendHead(200, 9);
+        call.Send("half");
+        call.Stall();
+    });
+    downloads.AddDownload(target, server.Url());
+    UpdateUntil([&] { return received == 4; });
+    FrameworkEntry::Update(0, 1);
+    EXPECT_EQ(downloads.CurrentSpeed(), 4);
+    FrameworkEntry::Shutdown();
+    EXPECT_EQ(Contents("a.download"), "half");
+    EXPECT_THAT(trace, ElementsAre("start 0"));
+}
+
+}  // namespace
+}  // namespace QL::Download
