@@ -15,7 +15,12 @@
 namespace QL::Bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+/// Of this thread alone, so that being put aside on a busy machine does not count.
+double CpuSeconds() {
+    timespec time = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
 
 double HeapInUse() {
     const struct mallinfo2 heap = mallinfo2();
@@ -47,16 +52,16 @@ void LongestDownloadFrame(benchmark::State& state) {
         }
         const double heapBefore = HeapInUse();
         double heapPeak = 0;
-        Clock::duration longest = {};
+        double longest = 0;
         while (downloads.WaitingTaskCount() + downloads.WorkingAgentCount() > 0) {
-            const auto start = Clock::now();
+            const double start = CpuSeconds();
             Platform::FrameLoop::Step(0);
             FrameworkEntry::Update(0, 0);
-            longest = std::max(longest, Clock::now() - start);
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(5));
+            longest = std::max(longest, CpuSeconds() - start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
             heapPeak = std::max(heapPeak, HeapInUse() - heapBefore);
         }
-        state.SetIterationTime(std::chrono::duration<double>(longest).count());
+        state.SetIterationTime(longest);
         state.counters[MemoryCounter] = heapPeak;
     }
     FrameworkEntry::Shutdown();

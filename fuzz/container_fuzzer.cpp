@@ -5,6 +5,7 @@
 #include "fuzzer.h"
 #include "platform/runtime/memory_stream.h"
 #include "resource/file_system/container.h"
+#include "sample/memory_file_system_stream.h"
 
 namespace QL::FileSystem {
 namespace {
@@ -12,30 +13,9 @@ namespace {
 using Fuzz::Require;
 using Files = std::map<std::string, Bytes>;
 
-class StreamInMemory final : public FileSystemStream {
-public:
-    explicit StreamInMemory(Platform::Stream& bytes) : m_Bytes(bytes) {}
-
-    std::size_t Read(ByteSpan buffer) override { return m_Bytes.Read(buffer); }
-    void Write(ByteView bytes) override { m_Bytes.Write(bytes); }
-    [[nodiscard]] std::int64_t Length() const override { return m_Bytes.Length(); }
-    [[nodiscard]] std::int64_t Position() const override { return m_Bytes.Position(); }
-    void Seek(std::int64_t offset, SeekOrigin /*begin*/) override { m_Bytes.SetPosition(offset); }
-    void Flush() override {}
-
-    void SetLength(std::int64_t length) override {
-        Require(length > Length());
-        SetPosition(length - 1);
-        WriteByte(0);
-    }
-
-private:
-    Platform::Stream& m_Bytes;
-};
-
-std::unique_ptr<FileSystem> Load(Platform::Stream& bytes) {
+std::unique_ptr<FileSystem> Load(Platform::MemoryStream& bytes) {
     return FileSystem::Load("fuzz.pak", FileSystemAccess::ReadWrite,
-                            std::make_unique<StreamInMemory>(bytes));
+                            std::make_unique<Sample::MemoryFileSystemStream>(bytes));
 }
 
 Files ReadAll(const IFileSystem& container) {
@@ -47,7 +27,7 @@ Files ReadAll(const IFileSystem& container) {
 }
 
 /// A container that loads takes changes like any other, and loads again with just those.
-void Change(IFileSystem& container, Platform::Stream& bytes) {
+void Change(IFileSystem& container, Platform::MemoryStream& bytes) {
     Files files = ReadAll(container);
     for (const std::size_t length : {5000, 0, 1}) {
         const std::string name = length == 1 && !files.empty() ? files.begin()->first : "new";

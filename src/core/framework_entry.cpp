@@ -96,6 +96,9 @@ void FrameworkEntry::Shutdown() {
     }
     const Platform::ScopeExit leave([&] { registry.isShuttingDown = false; });
 
+    for (auto* node = registry.modules.First(); node; node = node->Next()) {
+        node->Value()->PrepareShutdown();
+    }
     for (auto* node = registry.modules.Last(); node; node = node->Previous()) {
         node->Value()->Shutdown();
     }

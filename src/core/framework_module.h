@@ -13,6 +13,9 @@ public:
     /// Once per frame, with its length in game time and in real time.
     virtual void Update(float elapseSeconds, float realElapseSeconds) = 0;
 
+    /// Before any module shuts down: the moment to end work on other threads that uses them.
+    virtual void PrepareShutdown() {}
+
     /// The other modules still exist, though those of a lower priority have shut down.
     virtual void Shutdown() = 0;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runtime/stream.h"
+#include "platform/services/archive.h"
 
 struct zip;
 
@@ -13,7 +13,7 @@ namespace QL::Desktop {
 
 /// An open zip file. Any thread may call, and read its entries' streams at the same time. What is
 /// broken in the file throws std::runtime_error, when it is opened or when that part is read.
-class ZipReader : public std::enable_shared_from_this<ZipReader> {
+class ZipReader final : public Platform::IArchive, public std::enable_shared_from_this<ZipReader> {
 public:
     /// The zip is all of `stream`.
     [[nodiscard]] static std::shared_ptr<ZipReader> Open(std::unique_ptr<Platform::Stream> stream);
@@ -21,11 +21,10 @@ public:
 
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
-    ~ZipReader();
+    ~ZipReader() override;
 
-    /// Null when there is no such entry. The stream keeps the reader alive. Going back in a
-    /// compressed entry inflates it again from its start.
-    [[nodiscard]] std::unique_ptr<Platform::Stream> OpenEntry(const std::string& name);
+    /// Going back in a compressed entry inflates it again from its start.
+    [[nodiscard]] std::unique_ptr<Platform::Stream> OpenEntry(const std::string& name) override;
 
 private:
     class Source;

@@ -83,6 +83,10 @@ std::optional<Bytes> ReadFile(const std::string& path) {
     }
 }
 
+void SyncPath(const std::string& path) {
+    FileStream(path, FileMode::Read).Sync();
+}
+
 void ReplaceFile(const std::string& path, ByteView contents) {
     const std::filesystem::path directory = std::filesystem::absolute(path).parent_path();
     const std::string temporary = path + ".tmp";
@@ -97,7 +101,7 @@ void ReplaceFile(const std::string& path, ByteView contents) {
         ::unlink(temporary.c_str());
         throw;
     }
-    FileStream(directory.string(), FileMode::Read).Sync();
+    SyncPath(directory.string());
 }
 
 }  // namespace QL::Platform

@@ -47,6 +47,9 @@ private:
 /// The whole file, or nothing when there is none. Any other failure throws.
 [[nodiscard]] std::optional<Bytes> ReadFile(const std::string& path);
 
+/// Returns once the file, or the directory's list of names, is on the disk.
+void SyncPath(const std::string& path);
+
 /// Gives the file new contents, creating it and its directory when missing. Whether the call
 /// returns, throws or is killed, the file holds either its old contents or all of the new.
 void ReplaceFile(const std::string& path, ByteView contents);

@@ -21,6 +21,9 @@ public:
     /// Stopped when the object is destroyed.
     [[nodiscard]] std::stop_token DestroyToken() const;
 
+    /// How many handles refer to the object.
+    [[nodiscard]] long HandleCount() const { return m_Life.use_count() - 1; }
+
 protected:
     Tracked();
 

@@ -69,9 +69,7 @@ void ShutDown(World& world) {
     // are limited, so that one which does so every time cannot keep the application from ending.
     constexpr int Rounds = 8;
     for (int round = 0; round < Rounds; ++round) {
-        for (Scene* scene : {&world.ActiveScene(), &world.KeptScene(), &world.Templates()}) {
-            world.DoomAll(*scene);
-        }
+        world.DoomEverything();
         world.Sweep();
     }
     ThreadPool::Join();

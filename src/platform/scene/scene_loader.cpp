@@ -8,6 +8,7 @@
 
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/world.h"
 
@@ -161,7 +162,7 @@ public:
             root.Destroy();
             throw;
         }
-        World::Get().Place(std::array{&root});
+        World::Get().Place(std::array{&root}, World::Get().ActiveScene());
         return root;
     }
 
@@ -222,7 +223,7 @@ void LoadLaunchScene(std::string name, std::string json) {
     const std::vector<SceneObject*> roots = reader.Read(scene);
     World::Get().ActiveScene().name = name.empty() ? "Untitled" : name;
     s_LaunchScene = {std::move(name), std::move(json)};
-    World::Get().Place(roots);
+    World::Get().Place(roots, World::Get().ActiveScene());
 }
 
 void ReloadLaunchScene() {
@@ -237,9 +238,48 @@ void RunPendingSceneLoad() {
         return;
     }
     World& world = World::Get();
-    world.DoomAll(world.ActiveScene());
+    world.AddScene("Untitled");
+    while (world.RemoveScene(*world.LoadedScenes().front())) {
+    }
     world.Sweep();
     LoadLaunchScene(s_LaunchScene->name, s_LaunchScene->json);
+}
+
+Scene& LoadSceneAdditively(std::string name, const Json& scene) {
+    SceneReader reader;
+    const std::vector<SceneObject*> roots = reader.Read(scene);
+    Scene& loaded = World::Get().AddScene(std::move(name));
+    World::Get().Place(roots, loaded);
+    return loaded;
+}
+
+Task<bool> UnloadScene(std::string name) {
+    Scene* scene = FindScene(name);
+    if (!scene || !World::Get().RemoveScene(*scene)) {
+        co_return false;
+    }
+    for (const Handle removed(scene); removed;) {
+        co_await NextFrame();
+    }
+    co_return true;
+}
+
+Scene* FindScene(std::string_view name) {
+    const auto& scenes = World::Get().LoadedScenes();
+    const auto found = std::ranges::find(scenes, name, &Scene::name);
+    return found != scenes.end() ? found->get() : nullptr;
+}
+
+Scene& GetActiveScene() {
+    return World::Get().ActiveScene();
+}
+
+bool SetActiveScene(std::string_view name) {
+    Scene* scene = FindScene(name);
+    if (scene) {
+        World::Get().SetActiveScene(*scene);
+    }
+    return scene != nullptr;
 }
 
 SceneObject& LoadPrefab(const Json& prefab) {

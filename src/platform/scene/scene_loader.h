@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/async/task.h"
 #include "platform/runtime/json.h"
 #include "platform/scene/scene_object.h"
 
@@ -18,6 +19,20 @@ void ReloadLaunchScene();
 
 /// The frame loop's side of ReloadLaunchScene.
 void RunPendingSceneLoad();
+
+/// Loads a scene beside those that are there, and fails as LoadLaunchScene does.
+Scene& LoadSceneAdditively(std::string name, const Json& scene);
+
+/// The scene stops being loaded at once, and the task ends once its objects are destroyed. False
+/// when there is no such scene, or no other.
+Task<bool> UnloadScene(std::string name);
+
+/// Null when no scene of that name is loaded.
+[[nodiscard]] Scene* FindScene(std::string_view name);
+
+/// The active scene is where new objects go. Setting it answers whether that scene is loaded.
+[[nodiscard]] Scene& GetActiveScene();
+bool SetActiveScene(std::string_view name);
 
 /// Makes a template, to be copied with Instantiate, from a stored scene that has exactly one root.
 /// It lasts until it is destroyed. Throws JsonError.

@@ -24,8 +24,12 @@ SceneObject& SceneObject::CreateIn(Scene& scene, std::string name) {
 }
 
 SceneObject* SceneObject::Find(std::string_view path) {
-    SceneObject* found = FindAmong(World::Get().ActiveScene().roots, path);
-    return found ? found : FindAmong(World::Get().KeptScene().roots, path);
+    for (const auto& scene : World::Get().LoadedScenes()) {
+        if (SceneObject* found = FindAmong(scene->roots, path)) {
+            return found;
+        }
+    }
+    return FindAmong(World::Get().KeptScene().roots, path);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {
@@ -55,7 +59,7 @@ void SceneObject::Destroy() {
 void SceneObject::KeepAcrossScenes() {
     if (m_Parent) {
         m_Parent->KeepAcrossScenes();
-    } else if (m_Scene == &World::Get().ActiveScene()) {
+    } else if (m_Scene != &World::Get().Templates() && m_Scene != &World::Get().KeptScene()) {
         MoveToScene(World::Get().KeptScene());
     }
 }

@@ -11,7 +11,9 @@
 namespace QL::Platform {
 
 /// A tree of scene objects. The one without a name holds the templates, whose hooks never run.
-struct Scene {
+struct Scene : Tracked {
+    explicit Scene(std::string sceneName = {}) : name(std::move(sceneName)) {}
+
     std::string name;
     std::vector<std::unique_ptr<SceneObject>> roots;
 };

@@ -6,14 +6,34 @@
 
 namespace QL::Platform {
 
+World::World() : m_Active(&AddScene("Untitled")) {}
+
 World& World::Get() {
     static auto& s_World = *new World;
     return s_World;
 }
 
-void World::Place(std::span<SceneObject* const> roots) {
+Scene& World::AddScene(std::string name) {
+    return *m_Loaded.emplace_back(std::make_unique<Scene>(std::move(name)));
+}
+
+bool World::RemoveScene(Scene& scene) {
+    const auto slot = std::ranges::find(m_Loaded, &scene, &std::unique_ptr<Scene>::get);
+    if (slot == m_Loaded.end() || m_Loaded.size() == 1) {
+        return false;
+    }
+    m_Removed.push_back(std::move(*slot));
+    m_Loaded.erase(slot);
+    if (m_Active == &scene) {
+        m_Active = m_Loaded.front().get();
+    }
+    DoomAll(scene);
+    return true;
+}
+
+void World::Place(std::span<SceneObject* const> roots, Scene& scene) {
     for (SceneObject* root : roots) {
-        root->MoveToScene(m_Active);
+        root->MoveToScene(scene);
     }
     for (SceneObject* root : roots) {
         Awaken(*root);
@@ -61,7 +81,33 @@ void World::DoomAll(Scene& scene) {
     }
 }
 
+void World::DoomEverything() {
+    for (const auto& scene : m_Loaded) {
+        DoomAll(*scene);
+    }
+    DoomAll(m_Kept);
+    DoomAll(m_Templates);
+}
+
+void World::DoomAsset(std::unique_ptr<Object> asset) {
+    m_DoomedAssets.push_back(std::move(asset));
+}
+
 void World::Sweep() {
+    SweepObjects();
+    while (!m_Removed.empty()) {
+        // An object may have become one of its roots since it was removed.
+        if (Scene& scene = *m_Removed.back(); !scene.roots.empty()) {
+            DoomAll(scene);
+            SweepObjects();
+        } else {
+            m_Removed.pop_back();
+        }
+    }
+    std::exchange(m_DoomedAssets, {});
+}
+
+void World::SweepObjects() {
     if (m_Doomed.empty()) {
         return;
     }

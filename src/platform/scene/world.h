@@ -13,12 +13,23 @@ class World {
 public:
     [[nodiscard]] static World& Get();
 
-    [[nodiscard]] Scene& ActiveScene() { return m_Active; }
+    [[nodiscard]] Scene& ActiveScene() { return *m_Active; }
+    void SetActiveScene(Scene& scene) { m_Active = &scene; }
     [[nodiscard]] Scene& KeptScene() { return m_Kept; }
     [[nodiscard]] Scene& Templates() { return m_Templates; }
 
-    /// Makes roots of the active scene out of templates, all of them before any hook runs.
-    void Place(std::span<SceneObject* const> roots);
+    /// In the order they were loaded. There is always one, and one of them is the active scene.
+    [[nodiscard]] const std::vector<std::unique_ptr<Scene>>& LoadedScenes() const {
+        return m_Loaded;
+    }
+    Scene& AddScene(std::string name);
+
+    /// The scene stops being loaded at once, and goes with its objects in the next sweep. False for
+    /// the only one.
+    bool RemoveScene(Scene& scene);
+
+    /// Makes roots of the scene out of templates, all of them before any hook runs.
+    void Place(std::span<SceneObject* const> roots, Scene& scene);
 
     /// Runs the creation hooks that are due.
     void Awaken(SceneObject& root);
@@ -27,6 +38,8 @@ public:
     void Doom(SceneObject& object);
     void Doom(Component& component);
     void DoomAll(Scene& scene);
+    void DoomEverything();
+    void DoomAsset(std::unique_ptr<Object> asset);
 
     /// Destroys what is doomed, and what its hooks doom. No hook may be running.
     void Sweep();
@@ -39,6 +52,8 @@ public:
     void RunQuit();
 
 private:
+    World();
+
     [[nodiscard]] static bool IsRunning(const Component& component);
 
     /// Visits the components that exist now, not those that the visits add.
@@ -49,14 +64,18 @@ private:
     static bool End(Component& component);
     static bool EndTree(SceneObject& root);
 
+    void SweepObjects();
     static void Delete(Component& component);
     static void Delete(SceneObject& root);
 
-    Scene m_Active{.name = "Untitled"};
-    Scene m_Kept{.name = "Kept"};
+    std::vector<std::unique_ptr<Scene>> m_Loaded;
+    std::vector<std::unique_ptr<Scene>> m_Removed;
+    Scene* m_Active;
+    Scene m_Kept{"Kept"};
     Scene m_Templates;
     std::vector<Handle<Component>> m_Created;
     std::deque<Handle<Object>> m_Doomed;
+    std::vector<std::unique_ptr<Object>> m_DoomedAssets;
 };
 
 }  // namespace QL::Platform

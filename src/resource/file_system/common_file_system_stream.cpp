@@ -37,9 +37,7 @@ CommonFileSystemStream::CommonFileSystemStream(const std::string& fullPath, File
 }
 
 void CommonFileSystemStream::Seek(std::int64_t offset, SeekOrigin origin) {
-    m_File.SetPosition(offset + (origin == SeekOrigin::Begin     ? 0
-                                 : origin == SeekOrigin::Current ? m_File.Position()
-                                                                 : m_File.Length()));
+    m_File.SetPosition(PositionOf(offset, origin));
 }
 
 }  // namespace QL::FileSystem

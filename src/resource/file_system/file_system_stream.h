@@ -25,6 +25,14 @@ public:
     void ReadInto(Platform::Stream& stream, int length) { Copy(*this, stream, length); }
     void WriteFrom(Platform::Stream& stream, int length) { Copy(stream, *this, length); }
 
+protected:
+    /// From the beginning.
+    [[nodiscard]] std::int64_t PositionOf(std::int64_t offset, SeekOrigin origin) const {
+        return offset + (origin == SeekOrigin::Begin     ? 0
+                         : origin == SeekOrigin::Current ? Position()
+                                                         : Length());
+    }
+
 private:
     static void Copy(Platform::Stream& from, Platform::Stream& to, int length);
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "resource/manifest/resource_manifest.h"
+#include "sample/zip_writer.h"
+
+namespace QL::Sample {
+
+struct ResourceSource {
+    std::string name;
+    std::string variant;
+    std::string extension{Resource::ResourceManifest::DefaultExtension};
+    Resource::LoadType loadType = Resource::LoadType::LoadFromFile;
+    /// Empty for a loose file.
+    std::string fileSystemName;
+    Resource::UpdateTag updateTag = Resource::UpdateTag::Prerequisite;
+    /// By their full names. A binary has exactly one.
+    Files assets;
+    /// The full names of other resources.
+    std::vector<std::string> dependencies;
+};
+
+struct ContentSource {
+    std::string nativeVersion;
+    int resourceVersion = 0;
+    bool appendHash = false;
+    bool compressManifest = false;
+    std::vector<ResourceSource> resources;
+};
+
+/// One version of a game's content, packed and masked, with its manifest. Failures throw.
+class Content {
+public:
+    explicit Content(const ContentSource& source);
+
+    [[nodiscard]] const Resource::ResourceManifest& Manifest() const { return m_Manifest; }
+
+    /// What belongs in a platform's folder on the CDN: every resource as a file of its own.
+    [[nodiscard]] Files CdnFiles() const;
+
+    /// What belongs in a package's "assets/": loose files and containers, and nothing on demand.
+    [[nodiscard]] Files PackageFiles() const;
+
+private:
+    Resource::ResourceManifest m_Manifest;
+    Bytes m_ManifestFile;
+    /// In the manifest's order.
+    std::vector<Bytes> m_Stored;
+};
+
+/// Creates the directories on the way.
+void WriteFiles(const Files& files, const std::filesystem::path& directory);
+
+}  // namespace QL::Sample

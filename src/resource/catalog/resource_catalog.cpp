@@ -1,0 +1,92 @@
+#include "resource/catalog/resource_catalog.h"
+
+#include <unordered_set>
+
+#include "base/framework_exception.h"
+#include "base/utility/text.h"
+
+namespace QL::Resource {
+namespace {
+
+AssetCheck CheckIn(const ResourceTable& table, std::string_view assetName) {
+    std::shared_ptr<const ResourceInfo> main = table.FindResourceOf(assetName);
+    if (!main) {
+        return {};
+    }
+    std::unordered_set<const ResourceInfo*> seen = {main.get()};
+    AssetCheck check{CheckAssetResult::Ok, {std::move(main)}};
+    // By index: the list grows.
+    for (std::size_t i = 0; i < check.resources.size(); ++i) {
+        const ResourceInfo& info = *check.resources[i];
+        if (!info.IsReady) {
+            if (info.UpdateTag != UpdateTag::OnDemand && !info.IsBeingReplaced) {
+                return {};
+            }
+            check.result = CheckAssetResult::NotReady;
+        }
+        for (const ResourceId& id : info.DependencyResourceIds) {
+            auto dependency = table.FindResource(id);
+            if (!dependency) {
+                throw FrameworkException(Utility::Text::Format("cannot find resource {0}", id));
+            }
+            if (seen.insert(dependency.get()).second) {
+                check.resources.push_back(std::move(dependency));
+            }
+        }
+    }
+    return check;
+}
+
+}  // namespace
+
+void ResourceCatalog::ReplaceTable(ResourceTable table) {
+    ++m_Generation;
+    if (IsReady()) {
+        for (const auto& [id, info] : table.resourceInfos) {
+            const auto old = m_Table.FindResource(id);
+            const bool isKept = old && old->IsSameFile(*info) && old->IsReady == info->IsReady;
+            info->Revision = isKept ? old->Revision : m_Generation;
+        }
+    }
+    m_Table = std::move(table);
+    m_PackageTable.reset();
+}
+
+void ResourceCatalog::MarkReady(const ResourceId& id) {
+    if (const auto info = m_Table.FindResource(id)) {
+        ++m_Generation;
+        info->MarkReady(true);
+    }
+}
+
+void ResourceCatalog::MarkUnready(const ResourceId& id, bool isBeingReplaced) {
+    if (const auto info = m_Table.FindResource(id)) {
+        info->MarkReady(false);
+        info->IsBeingReplaced = isBeingReplaced;
+        info->Revision = ++m_Generation;
+    }
+}
+
+AssetCheck ResourceCatalog::CheckAsset(std::string_view assetName) {
+    AssetCheck check = CheckIn(m_Table, assetName);
+    if (check.result == CheckAssetResult::NotExist && m_Table.FindResourceOf(assetName)) {
+        if (AssetCheck standIn = CheckIn(PackageTable(), assetName);
+            standIn.result == CheckAssetResult::Ok) {
+            return standIn;
+        }
+    }
+    return check;
+}
+
+const ResourceTable& ResourceCatalog::PackageTable() {
+    if (!m_PackageTable) {
+        m_PackageTable = ResourceTable::Route(localVersionList, localVersionList, variants);
+        ++m_Generation;
+        for (const auto& [id, info] : m_PackageTable->resourceInfos) {
+            info->Revision = m_Generation;
+        }
+    }
+    return *m_PackageTable;
+}
+
+}  // namespace QL::Resource

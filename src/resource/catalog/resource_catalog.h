@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+
+#include "resource/catalog/resource_table.h"
+
+namespace QL::Resource {
+
+enum class CheckAssetResult { Ok, NotExist, NotReady };
+
+/// What a load of one asset needs.
+struct AssetCheck {
+    CheckAssetResult result = CheckAssetResult::NotExist;
+    /// The asset's resource, then all that it depends on, directly or not. Empty for NotExist.
+    std::vector<std::shared_ptr<const ResourceInfo>> resources;
+};
+
+/// What the device has: its manifests, and the table that loads go by. Main thread only.
+class ResourceCatalog {
+public:
+    ResourceManifest localVersionList;
+    ResourceManifest sandboxVersionList;
+    ResourceManifest updateVersionList;
+    VariantCollector variants;
+
+    /// Whether there is a table. Until then it is empty.
+    [[nodiscard]] bool IsReady() const { return m_Table.manifest.IsValid(); }
+    [[nodiscard]] const ResourceTable& Table() const { return m_Table; }
+
+    /// Changes with the table and with the readiness of any record.
+    [[nodiscard]] int Generation() const { return m_Generation; }
+
+    /// A record keeps its revision only if its file has been ready throughout.
+    void ReplaceTable(ResourceTable table);
+
+    void MarkReady(const ResourceId& id);
+
+    /// For files of the sandbox that are about to go or change.
+    void MarkUnready(const ResourceId& id, bool isBeingReplaced);
+
+    /// Throws FrameworkException for a dependency that has no record.
+    ///
+    /// While the sandbox lacks a prerequisite that the asset needs, the package's version of the
+    /// asset stands in. So the launch screen shows, and the launch reaches the patch that mends it.
+    [[nodiscard]] AssetCheck CheckAsset(std::string_view assetName);
+
+private:
+    [[nodiscard]] const ResourceTable& PackageTable();
+
+    ResourceTable m_Table;
+    std::optional<ResourceTable> m_PackageTable;
+    int m_Generation = 0;
+};
+
+}  // namespace QL::Resource

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <stop_token>
+
+#include "platform/async/completion_source.h"
+#include "resource/download/download_manager.h"
+#include "resource/storage/resource_storage.h"
+
+namespace QL::Resource {
+
+/// Fetches files of the CDN into the download cache. A failure is a FrameworkException with the
+/// address and the reason; a stop removes the download. Main thread only.
+class CdnClient final : public Platform::Tracked {
+public:
+    CdnClient(Download::IDownloadManager& downloads, const ResourceStorage& storage);
+    ~CdnClient() override;
+
+    /// "<root>/<platform's folder>/<path>". Throws std::logic_error on a platform without a folder.
+    [[nodiscard]] static std::string GetFileRemoteUrl(std::string_view cdnRoot,
+                                                      std::string_view fileRelativePath);
+
+    /// Empty until it is set.
+    [[nodiscard]] const std::string& CdnUri() const { return m_CdnUri; }
+    void SetCdnUri(std::string cdnUri) { m_CdnUri = std::move(cdnUri); }
+
+    /// Bytes per second.
+    [[nodiscard]] float CurrentSpeed() const { return m_DownloadManager->CurrentSpeed(); }
+
+    /// Always afresh. Gives the file's path.
+    Platform::Task<std::string> FetchManifest(std::stop_token stop);
+
+    /// Verified. What the cache has of it already is used.
+    Platform::Task<> FetchResource(ResourceInfo info, std::stop_token stop);
+
+private:
+    /// Gives the reason of a failure.
+    Platform::Task<std::optional<std::string>> WaitFor(int serialId, std::stop_token stop);
+
+    void OnDownloadSucceed(const std::any& sender, Download::DownloadSuccessEventArgs& e);
+    void OnDownloadFailed(const std::any& sender, Download::DownloadFailureEventArgs& e);
+    void OnDownloadUpdate(const std::any& sender, Download::DownloadUpdateEventArgs& e);
+    void Finish(int serialId, std::optional<std::string> failure);
+
+    Platform::Handle<Download::IDownloadManager> m_DownloadManager;
+    const ResourceStorage& m_Storage;
+    std::string m_CdnUri;
+    int m_ManifestSerialId = 0;
+    std::map<int, Platform::CompletionSource<std::optional<std::string>>> m_Pending;
+};
+
+}  // namespace QL::Resource

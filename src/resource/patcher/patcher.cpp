@@ -1,0 +1,233 @@
+#include "resource/patcher/patcher.h"
+
+#include "base/utility/text.h"
+#include "core/framework_entry.h"
+#include "platform/async/thread_pool.h"
+#include "platform/runtime/file_stream.h"
+#include "platform/runtime/scope_exit.h"
+#include "resource/manifest/manifest_file.h"
+#include "resource/patcher/patch_plan.h"
+
+namespace QL::Resource {
+namespace {
+
+using Platform::Task;
+using Utility::Text::Format;
+namespace ThreadPool = Platform::ThreadPool;
+
+/// Calls `onDone` when the task succeeds, and fails `all` when it fails.
+Task<> Watch(Task<> task, std::function<void()> onDone, Platform::CompletionSource<> all,
+             std::stop_token /*stop*/) {
+    try {
+        co_await std::move(task);
+        onDone();
+    } catch (...) {
+        all.SetException(std::current_exception());
+    }
+}
+
+}  // namespace
+
+struct Patcher::Target {
+    ResourceTable table;
+    Sandbox::Update update;
+    /// Of the table that loads go by meanwhile.
+    std::vector<ResourceId> superseded;
+};
+
+Patcher::Patcher(ResourceCatalog& catalog, ResourceStorage& storage, Sandbox& sandbox)
+    : m_Catalog(catalog),
+      m_Storage(storage),
+      m_Sandbox(sandbox),
+      m_Events(FrameworkEntry::GetModule<Event::IEventManager>()),
+      m_Cdn(FrameworkEntry::GetModule<Download::IDownloadManager>(), storage) {}
+
+void Patcher::StartPatch(std::string cdnUri) {
+    std::ignore = CdnClient::GetFileRemoteUrl(cdnUri, ResManifestFileName);
+    if (!m_Stop) {
+        m_Cdn.SetCdnUri(std::move(cdnUri));
+        Run(m_Stop.emplace().get_token()).Forget();
+    }
+}
+
+std::uint64_t Patcher::UpdateFileLength() const {
+    std::uint64_t length = 0;
+    for (const ResourceInfo& info : m_UpdateList) {
+        length += static_cast<std::uint64_t>(info.Length);
+    }
+    return length;
+}
+
+Task<> Patcher::Run(std::stop_token stop) {
+    PatchState end = PatchState::Failed;
+    try {
+        end = co_await Patch(stop);
+    } catch (const std::exception& error) {
+        Platform::Console::Error(Format("The patch failed. {0}", error));
+    }
+    m_Stop.reset();
+    Fire(Evt_PatchStateChanged::Create(end));
+    m_OnDemand.Resume();
+}
+
+Task<PatchState> Patcher::Patch(std::stop_token stop) {
+    if (!m_Catalog.IsReady()) {
+        throw FrameworkException("ResourceLoader is not ready");
+    }
+    const std::shared_ptr<Target> target = co_await FetchTarget(stop);
+    const ResourceTable& current = m_Catalog.Table();
+    m_Catalog.updateVersionList = target->table.manifest;
+
+    const bool isSameVersion =
+        current.manifest.ResourceVersion() == target->table.manifest.ResourceVersion();
+    if (isSameVersion && MakeUpdateList(current, current).empty()) {
+        m_UpdateList.clear();
+        co_return PatchState::PatchSkipped;
+    }
+
+    // These would share their place in the cache with the patch's downloads, or be of no use.
+    m_UpdateList = MakeUpdateList(current, target->table);
+    target->superseded = FindSuperseded(current, target->table);
+    for (const ResourceInfo& info : m_UpdateList) {
+        m_OnDemand.HoldBack(info.ResourceId);
+    }
+    for (const ResourceId& id : target->superseded) {
+        m_OnDemand.HoldBack(id);
+    }
+    auto settling = ThreadPool::Run([&sandbox = m_Sandbox] { sandbox.WaitUntilIdle(); });
+    co_await std::move(settling);
+
+    Fire(Evt_PatchStateChanged::Create(PatchState::VersionListDownloaded));
+    co_await StartPatchDownload(stop);
+    co_await ApplyResources(target, stop);
+    co_return PatchState::PatchCompleted;
+}
+
+Task<std::shared_ptr<Patcher::Target>> Patcher::FetchTarget(std::stop_token stop) {
+    const std::string path = co_await m_Cdn.FetchManifest(stop);
+    const auto file = std::make_shared<Platform::FileStream>(path, Platform::FileMode::Read);
+    std::filesystem::remove(path);
+    auto reading =
+        ThreadPool::Run([file, local = m_Catalog.localVersionList,
+                         base = m_Catalog.Table().manifest, variants = m_Catalog.variants] {
+            Bytes bytes = file->ReadToEnd();
+            const ResourceManifest manifest = ReadManifest(bytes, "update");
+            ValidateManifest(manifest, "update");
+            return std::make_shared<Target>(
+                Target{.table = ResourceTable::Route(local, manifest, variants),
+                       .update = {.discards = FindDiscards(base, manifest),
+                                  .manifestFile = std::move(bytes)}});
+        });
+    co_return co_await std::move(reading);
+}
+
+Task<> Patcher::StartPatchDownload(std::stop_token /*stop*/) {
+    const auto totalCount = static_cast<int>(m_UpdateList.size());
+    const auto totalSize = static_cast<std::int64_t>(UpdateFileLength());
+    int downloadCount = 0;
+    std::int64_t downloadSize = 0;
+    const Platform::CompletionSource<> all;
+
+    // One stop each, given in the queue's order, where a download is quickest to find.
+    const std::vector<std::stop_source> stops(m_UpdateList.size());
+    const Platform::ScopeExit stopTheRest([&] {
+        for (const std::stop_source& stop : stops) {
+            stop.request_stop();
+        }
+    });
+    const Task<> outcome = all.GetTask();
+    for (int i = 0; i < totalCount && !outcome.IsDone(); ++i) {
+        const auto onDone = [&, length = m_UpdateList[i].Length] {
+            downloadSize += length;
+            Fire(Evt_DownloadFilesProgress::Create(totalCount, ++downloadCount, totalSize / 1024,
+                                                   downloadSize / 1024,
+                                                   m_Cdn.CurrentSpeed() / 1024));
+            if (downloadCount == totalCount) {
+                Platform::CompletionSource(all).SetResult();
+            }
+        };
+        const std::stop_token stop = stops[i].get_token();
+        Watch(m_Cdn.FetchResource(m_UpdateList[i], stop), onDone, all, stop).Forget();
+    }
+    if (totalCount > 0) {
+        co_await outcome;
+    }
+}
+
+Task<> Patcher::ApplyResources(std::shared_ptr<Target> target, std::stop_token stop) {
+    target->update.installs = m_UpdateList;
+    auto checking = ThreadPool::Run([&storage = m_Storage, target, stop] {
+        for (const ResourceInfo& info : target->update.installs) {
+            const std::string path = storage.MakeDownloadCachePath(info.FileName());
+            if (!std::filesystem::exists(path) && !stop.stop_requested()) {
+                throw FrameworkException(Format("The download '{0}' is missing.", path));
+            }
+        }
+    });
+    co_await std::move(checking);
+
+    m_OnDemand.HoldBackAll();
+    const auto markSuperseded = [this, target](bool isBeingReplaced) {
+        for (const ResourceId& id : target->superseded) {
+            m_Catalog.MarkUnready(id, isBeingReplaced);
+        }
+    };
+    {
+        // However it ends, the old files may be gone.
+        markSuperseded(true);
+        const Platform::ScopeExit endWaiting([&] { markSuperseded(false); });
+
+        // Through the main thread, which may hold the event queue's lock while it waits for the
+        // worker.
+        const auto onFile = [this, total = static_cast<int>(m_UpdateList.size()), stop](int count) {
+            Platform::MainThread::Post([this, count, total, stop] {
+                if (!stop.stop_requested()) {
+                    Fire(Evt_PatchApplyProgress::Create(count, total));
+                }
+            });
+        };
+        auto applying = ThreadPool::Run([&sandbox = m_Sandbox, target, onFile, stop] {
+            sandbox.Apply(target->update, onFile, stop);
+        });
+        co_await std::move(applying);
+    }
+
+    for (const auto& [id, info] : target->table.resourceInfos) {
+        info->MarkReady(info->IsReady || info->UpdateTag == UpdateTag::Prerequisite ||
+                        HoldsFile(m_Catalog.Table(), *info));
+    }
+    m_Catalog.sandboxVersionList = target->table.manifest;
+    m_Catalog.ReplaceTable(std::move(target->table));
+    m_UpdateList.clear();
+}
+
+void Patcher::Interrupt(const std::function<void()>& action) {
+    const bool wasPatching = Stop();
+    Platform::Console::Guard(action);
+    if (wasPatching) {
+        StartPatch(m_Cdn.CdnUri());
+    }
+    m_OnDemand.Resume();
+}
+
+void Patcher::Shutdown() {
+    Stop();
+    m_OnDemand.Reset();
+    m_UpdateList.clear();
+}
+
+bool Patcher::Stop() {
+    const std::optional<std::stop_source> running = std::exchange(m_Stop, std::nullopt);
+    if (running) {
+        running->request_stop();
+    }
+    m_OnDemand.HoldBackAll();
+    m_Sandbox.WaitUntilIdle();
+    return running.has_value();
+}
+
+void Patcher::Fire(Pooled<Event::GameEventArgs> e) {
+    m_Events.Fire(this, std::move(e));
+}
+
+}  // namespace QL::Resource

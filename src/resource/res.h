@@ -1,0 +1,71 @@
+#pragma once
+
+#include "base/reference_pool.h"
+#include "platform/async/completion_source.h"
+#include "resource/resource_manager_interface.h"
+
+/// The short way to the resource module. A name that does not begin with "Assets/" is taken from
+/// AssetRootPath. Before Init every call fails with FrameworkException. Main thread only.
+namespace QL::Res {
+
+using Resource::AssetHandle;
+
+inline constexpr std::string_view AssetRootPath = "Assets/Works/Resource";
+
+void Init(Platform::Handle<Resource::IResourceManager> impl);
+
+[[nodiscard]] std::string GetAssetPath(std::string_view assetName);
+
+/// A failed load throws FrameworkException, and one that the module gives up ends cancelled.
+Platform::Task<AssetHandle> LoadAsset(std::string assetName, int priority = 0);
+
+/// Loads of one name share their result while they overlap.
+Platform::Task<Bytes> LoadBinary(std::string binaryName);
+
+/// A failure is not reported.
+void LoadAsset(std::string_view assetName, Resource::LoadAssetSuccessCallback onSucc,
+               Resource::LoadAssetOptions options = {});
+
+// The rest is as IResourceManager has it.
+[[nodiscard]] Resource::HasAssetResult HasAsset(std::string_view assetName);
+void LoadAsset(std::string_view assetName, const Resource::LoadAssetCallbacks& callbacks,
+               Resource::LoadAssetOptions options = {});
+
+/// Does nothing once the module is gone.
+void UnloadAsset(const AssetHandle& asset);
+
+void LoadScene(std::string_view sceneAssetName, const Resource::LoadSceneCallbacks& callbacks,
+               Resource::LoadSceneOptions options = {});
+
+/// The name is taken as it is.
+void UnloadScene(std::string_view sceneName, const Resource::UnloadSceneCallbacks& callbacks,
+                 std::any userData = {});
+
+[[nodiscard]] std::optional<std::string> GetBinaryPath(std::string_view binaryAssetName);
+[[nodiscard]] std::optional<Resource::BinaryStorage> GetBinaryStorage(
+    std::string_view binaryAssetName);
+[[nodiscard]] int GetBinaryLength(std::string_view binaryAssetName);
+void LoadBinary(std::string_view binaryAssetName, const Resource::LoadBinaryCallbacks& callbacks,
+                std::any userData = {});
+
+/// For awaitable wrappers of the game's own.
+template <class T>
+struct AwaitDataWrap final : IReference {
+    [[nodiscard]] static Pooled<AwaitDataWrap> Create(std::any userData,
+                                                      Platform::CompletionSource<T> source) {
+        auto wrap = ReferencePool::Acquire<AwaitDataWrap>();
+        wrap->UserData = std::move(userData);
+        wrap->Source = std::move(source);
+        return wrap;
+    }
+
+    void Clear() override {
+        UserData.reset();
+        Source.reset();
+    }
+
+    std::any UserData;
+    std::optional<Platform::CompletionSource<T>> Source;
+};
+
+}  // namespace QL::Res

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <memory>
+
+#include "core/framework_module.h"
+#include "platform/async/task.h"
+#include "resource/create_parameters.h"
+#include "resource/manifest/resource_info.h"
+#include "resource/resource_events.h"
+#include "resource/resource_manager_interface.h"
+
+namespace QL::Resource {
+
+class ResourceLoader;
+class Patcher;
+
+/// The resource module. A launch calls OnCreate, SetVariantRules and InitVersionList; then, on
+/// Evt_VersionListInitialized, CheckAndCleanupSandbox and InitResourceLoader; and later StartPatch.
+/// Before OnCreate every operation throws FrameworkException.
+class ResourceManager final : public FrameworkModule, public IResourceManager {
+public:
+    using CreateParameters = Resource::CreateParameters;
+    using PatchState = Resource::PatchState;
+    using LoadType = Resource::LoadType;
+    using UpdateTag = Resource::UpdateTag;
+    using ResourceId = Resource::ResourceId;
+    using ResourceInfo = Resource::ResourceInfo;
+    using AssetInfo = Resource::AssetInfo;
+    using ResourceLoader = Resource::ResourceLoader;
+    using Patcher = Resource::Patcher;
+
+    ResourceManager();
+    ~ResourceManager() override;
+
+    /// Gets the modules that this one uses. A second call starts over, as a reload does.
+    void OnCreate(CreateParameters createParam);
+
+    /// Reads the package's manifest and the sandbox's. A sandbox whose manifest cannot be read is
+    /// dropped; when the package's cannot, that is logged and no event follows. A reload first ends
+    /// all loads and unloads everything.
+    void InitVersionList(bool isReload);
+
+    /// Drops a sandbox that belongs to another version of the application.
+    void CheckAndCleanupSandbox();
+
+    /// Builds the tables. Throws FrameworkException for a package whose manifest makes no sense.
+    void InitResourceLoader();
+
+    /// Ends in one Evt_PatchStateChanged of PatchCompleted, PatchSkipped or Failed.
+    void StartPatch(std::string remoteVersionUri);
+
+    /// Starts the download of an on-demand resource, from the CDN of the last patch.
+    void UpdateResource(const ResourceInfo& resourceInfo);
+
+    /// Deletes the sandbox and the download cache. A patch that is running starts over.
+    void ClearAllLocalFiles();
+
+    /// In the next update.
+    void ForceUnloadUnusedAssets() { m_ForceUnloadUnused = true; }
+
+    /// Of the manifest that the tables were built from.
+    [[nodiscard]] std::string AppVersion() const;
+    [[nodiscard]] int ResourceVersion() const;
+
+    /// What the running patch has to download.
+    [[nodiscard]] int UpdateListCount() const;
+    [[nodiscard]] std::uint64_t UpdateFileLength() const;
+
+    /// Under the package's root, the sandbox's, and the download cache's.
+    [[nodiscard]] std::string MakeStreamingLoadPath(std::string_view assetPath) const;
+    [[nodiscard]] std::string MakePersistentLoadPath(std::string_view assetPath) const;
+    [[nodiscard]] std::string MakeDownloadCachePath(std::string_view assetPath) const;
+
+    /// Without the variant rules. Nothing, or null, when absent.
+    [[nodiscard]] std::optional<AssetInfo> GetAssetInfo(std::string_view assetName) const;
+    [[nodiscard]] std::shared_ptr<const ResourceInfo> GetResourceInfo(
+        std::string_view assetName) const;
+    [[nodiscard]] std::shared_ptr<const ResourceInfo> GetResourceInfo(
+        const ResourceId& resourceId) const;
+
+    [[nodiscard]] static std::string GetResourceNameWithHash(const ResourceInfo& resourceInfo) {
+        return resourceInfo.FileName();
+    }
+
+    /// Opens it on first use. One of the sandbox is created when it is missing or does not load.
+    [[nodiscard]] std::shared_ptr<FileSystem::IFileSystem> GetFileSystem(
+        std::string_view fileSystemName, bool storeInSandbox);
+
+    [[nodiscard]] int Priority() const override { return 100; }
+    void Update(float elapseSeconds, float realElapseSeconds) override;
+    void PrepareShutdown() override;
+    void Shutdown() override;
+
+    [[nodiscard]] HasAssetResult HasAsset(std::string_view assetName) const override;
+    void LoadAsset(std::string_view assetName, const LoadAssetCallbacks& callbacks,
+                   LoadAssetOptions options = {}) override;
+    void UnloadAsset(const AssetHandle& asset) override;
+    void LoadScene(std::string_view sceneAssetName, const LoadSceneCallbacks& callbacks,
+                   LoadSceneOptions options = {}) override;
+    void UnloadScene(std::string_view sceneName, const UnloadSceneCallbacks& callbacks,
+                     std::any userData = {}) override;
+    [[nodiscard]] std::optional<std::string> GetBinaryPath(
+        std::string_view binaryAssetName) const override;
+    [[nodiscard]] std::optional<BinaryStorage> GetBinaryStorage(
+        std::string_view binaryAssetName) const override;
+    [[nodiscard]] int GetBinaryLength(std::string_view binaryAssetName) const override;
+    void LoadBinary(std::string_view binaryAssetName, const LoadBinaryCallbacks& callbacks,
+                    std::any userData = {}) override;
+    [[nodiscard]] Bytes LoadBinaryFromFileSystem(std::string_view binaryAssetName) override;
+    int LoadBinaryFromFileSystem(std::string_view binaryAssetName, ByteSpan buffer,
+                                 FileSystem::BufferRange range = {}) override;
+    void SetVariantRules(const std::vector<VariantRule>& rules) override;
+    [[nodiscard]] int GetResVersion() const override;
+
+private:
+    struct Parts;
+
+    [[nodiscard]] Parts& Created() const;
+    void StartOver();
+
+    CreateParameters m_Parameters;
+    std::unique_ptr<Parts> m_Parts;
+    /// Kept until the next update, since a reload may come from inside one of their callbacks.
+    std::vector<std::unique_ptr<ResourceLoader>> m_RetiredLoaders;
+    bool m_ForceUnloadUnused = false;
+    bool m_IsShutdown = false;
+};
+
+}  // namespace QL::Resource

@@ -1,0 +1,222 @@
+#include "resource/storage/sandbox.h"
+
+#include <sstream>
+
+#include "base/framework_exception.h"
+#include "base/utility/text.h"
+#include "base/utility/verifier.h"
+#include "platform/runtime/file_stream.h"
+#include "resource/manifest/manifest_file.h"
+
+namespace QL::Resource {
+namespace {
+
+namespace fs = std::filesystem;
+using Utility::Text::Format;
+
+// The sandbox's own files, named after its manifest (docs/formats.md).
+constexpr std::string_view Journal = ".journal";
+constexpr std::string_view Owner = ".owner";
+constexpr std::string_view Incoming = ".incoming";
+
+void ThrowIfStopped(const std::stop_token& stop) {
+    if (stop.stop_requested()) {
+        throw Platform::OperationCanceled();
+    }
+}
+
+bool HasLength(const std::string& path, std::int64_t length) {
+    std::error_code error;
+    return std::cmp_equal(fs::file_size(path, error), length) && !error;
+}
+
+bool IsWholeDownload(const std::string& path, const ResourceInfo& info) {
+    if (!HasLength(path, info.Length)) {
+        return false;
+    }
+    Platform::FileStream file(path, Platform::FileMode::Read);
+    return Utility::Verifier::GetCrc32(file) == info.VerifyCode;
+}
+
+std::string OwnerOf(const ResourceManifest& manifest) {
+    return Format("{0} {1}", manifest.NativeVersion(), manifest.ResourceVersion());
+}
+
+std::string JournalOf(const std::vector<ResourceInfo>& installs) {
+    std::string journal;
+    for (const ResourceInfo& info : installs) {
+        const StoredFile file = info.Stored();
+        journal += file.fileSystemName + '\0' + file.name + '\0';
+    }
+    return journal;
+}
+
+}  // namespace
+
+void Sandbox::Unsynced::Sync() const {
+    for (const auto& container : containers) {
+        container->Sync();
+    }
+    for (const std::string& path : paths) {
+        // A directory may have made way for a file.
+        if (fs::exists(path)) {
+            Platform::SyncPath(path);
+        }
+    }
+}
+
+std::string Sandbox::OwnPath(std::string_view suffix) const {
+    return m_Storage.MakePersistentLoadPath(ResManifestFileName).append(suffix);
+}
+
+bool Sandbox::ResolveReadyState(const ResourceInfo& info) {
+    const std::scoped_lock lock(m_Mutex);
+    if (!info.UseFileSystem()) {
+        return HasLength(m_Storage.PathOf(info), info.Length);
+    }
+    const auto container = m_Storage.GetFileSystem(info.FileSystemName, true);
+    const std::string& name = info.ResourceId.FullName();
+    if (const auto entry = container->GetFileInfo(name);
+        entry.IsValid() && entry.Length() == info.Length) {
+        return true;
+    }
+    const std::string download = m_Storage.MakeDownloadCachePath(info.FileName());
+    return IsWholeDownload(download, info) && container->WriteFile(name, fs::path(download));
+}
+
+void Sandbox::InstallAlone(const ResourceInfo& info, const ResourceManifest& manifest,
+                           const std::stop_token& stop) {
+    const std::scoped_lock lock(m_Mutex);
+    ThrowIfStopped(stop);
+    if (!fs::exists(OwnPath()) && !fs::exists(OwnPath(Owner))) {
+        Platform::ReplaceFile(OwnPath(Owner), AsBytes(OwnerOf(manifest)));
+    }
+    // No journal covers this file, so its data have to be on the disk before it has its name.
+    const std::string download = m_Storage.MakeDownloadCachePath(info.FileName());
+    Platform::SyncPath(download);
+    Unsynced unsynced;
+    Install(info, unsynced);
+    unsynced.Sync();
+    fs::remove(download);
+}
+
+void Sandbox::Apply(const Update& update, const std::function<void(int)>& onFile,
+                    const std::stop_token& stop) {
+    const std::scoped_lock lock(m_Mutex);
+    ThrowIfStopped(stop);
+    DiscardJournaledFiles();
+    Platform::ReplaceFile(OwnPath(Journal), AsBytes(JournalOf(update.installs)));
+
+    Unsynced unsynced;
+    for (const StoredFile& file : update.discards) {
+        ThrowIfStopped(stop);
+        Discard(file, unsynced);
+    }
+    for (int count = 0; const ResourceInfo& info : update.installs) {
+        ThrowIfStopped(stop);
+        onFile(++count);
+        Install(info, unsynced);
+    }
+    unsynced.Sync();
+    Platform::ReplaceFile(OwnPath(), update.manifestFile);
+
+    // The new version is in. What fails to go from here on only costs the next launch some time.
+    std::error_code ignored;
+    fs::remove(OwnPath(Journal), ignored);
+    fs::remove(OwnPath(Owner), ignored);
+    fs::remove_all(m_Storage.MakeDownloadCachePath({}), ignored);
+}
+
+void Sandbox::Recover() {
+    const std::scoped_lock lock(m_Mutex);
+    DiscardJournaledFiles();
+}
+
+void Sandbox::DiscardJournaledFiles() {
+    const std::optional<Bytes> journal = Platform::ReadFile(OwnPath(Journal));
+    if (!journal) {
+        return;
+    }
+    Unsynced unsynced;
+    std::istringstream names{std::string(AsText(*journal))};
+    for (StoredFile file; std::getline(names, file.fileSystemName, '\0') &&
+                          std::getline(names, file.name, '\0') && !file.name.empty();) {
+        Discard(file, unsynced);
+    }
+    unsynced.Sync();
+    fs::remove(OwnPath(Journal));
+}
+
+void Sandbox::Install(const ResourceInfo& info, Unsynced& unsynced) {
+    const std::string download = m_Storage.MakeDownloadCachePath(info.FileName());
+    const std::string target = m_Storage.PathOf(info);
+    if (info.UseFileSystem()) {
+        const auto container = m_Storage.GetFileSystem(info.FileSystemName, true);
+        if (!container->WriteFile(info.ResourceId.FullName(), fs::path(download))) {
+            throw FrameworkException(
+                Format("Failed to write {0} into '{1}'.", info.ResourceId, target));
+        }
+        unsynced.containers.insert(container);
+    } else {
+        // A second name for the download costs neither time nor room, and leaves it in the cache.
+        const std::string incoming = OwnPath(Incoming);
+        fs::create_directories(fs::path(target).parent_path());
+        fs::remove(incoming);
+        std::error_code hasNoLinks;
+        fs::create_hard_link(download, incoming, hasNoLinks);
+        if (hasNoLinks) {
+            fs::copy_file(download, incoming);
+            Platform::SyncPath(incoming);
+        }
+        fs::rename(incoming, target);
+        unsynced.paths.insert(target);
+    }
+    NoteDirectoriesOf(target, unsynced);
+}
+
+void Sandbox::Discard(const StoredFile& file, Unsynced& unsynced) {
+    const bool isLoose = file.fileSystemName.empty();
+    const std::string path = m_Storage.MakePersistentLoadPath(
+        isLoose ? file.name : FileSystemFileName(file.fileSystemName));
+    if (!fs::exists(path)) {
+        return;
+    }
+    if (isLoose) {
+        fs::remove_all(path);
+        NoteDirectoriesOf(path, unsynced);
+    } else if (const auto container = m_Storage.GetFileSystem(file.fileSystemName, true);
+               container->DeleteFile(file.name)) {
+        unsynced.containers.insert(container);
+    }
+}
+
+void Sandbox::NoteDirectoriesOf(const std::string& path, Unsynced& unsynced) const {
+    const std::size_t rootLength = m_Storage.MakePersistentLoadPath({}).size();
+    for (auto slash = rootLength - 1; slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        unsynced.paths.insert(path.substr(0, slash));
+    }
+}
+
+bool Sandbox::WasFilledForAnother(const ResourceManifest& package) const {
+    const std::optional<Bytes> owner = Platform::ReadFile(OwnPath(Owner));
+    return owner && AsText(*owner) != OwnerOf(package);
+}
+
+void Sandbox::Wipe() {
+    const std::scoped_lock lock(m_Mutex);
+    m_Storage.CloseSandboxFileSystems();
+
+    // All at once: a kill must not leave files behind without the manifest that tells what they
+    // are.
+    const fs::path root = fs::path(OwnPath()).parent_path();
+    const fs::path trash = root.string() + ".trash";
+    fs::remove_all(trash);
+    if (fs::exists(root)) {
+        fs::rename(root, trash);
+        fs::remove_all(trash);
+    }
+    fs::remove_all(m_Storage.MakeDownloadCachePath({}));
+}
+
+}  // namespace QL::Resource
