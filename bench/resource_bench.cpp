@@ -4,11 +4,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/framework_entry.h"
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/memory_stream.h"
 #include "resource/file_system/common_file_system_stream.h"
 #include "resource/file_system/container.h"
+#include "resource/manifest/manifest_file.h"
 #include "resource/manifest/resource_manifest_serializer.h"
+#include "resource/patcher/patch_plan.h"
+#include "resource/storage/sandbox.h"
 #include "support/temp_directory.h"
 #include "targets.h"
 
@@ -90,8 +94,9 @@ void ContainerWrite(benchmark::State& state) {
     }
 }
 
-/// Ten assets to a resource, and each resource depends on the one before.
-ResourceManifest ManifestOf(std::int64_t assetCount) {
+/// Ten assets to a resource. Each resource depends on the one before, and every other one changes
+/// with the version.
+ResourceManifest ManifestOf(std::int64_t assetCount, int version = 0) {
     ResourceManifest::Contents contents{.AssetDirectories = {"Assets/Works/Resource/"},
                                         .FileSystemNames = {""}};
     for (int i = 0; i < assetCount; ++i) {
@@ -99,6 +104,7 @@ ResourceManifest ManifestOf(std::int64_t assetCount) {
         if (i % 10 == 0) {
             contents.Resources.push_back(
                 {.Name = Format("characters/group_{0}", i),
+                 .HashCode = i % 20 == 0 ? version : 0,
                  .DependencyIndexes = std::vector(i > 0 ? 1 : 0, i / 10 - 1)});
         }
     }
@@ -115,15 +121,65 @@ void ManifestParse(benchmark::State& state) {
     }
 }
 
+void TablesBuild(benchmark::State& state) {
+    const ResourceManifest local = ManifestOf(state.range(0));
+    const ResourceManifest sandbox = ManifestOf(state.range(0), 1);
+    for ([[maybe_unused]] auto iteration : state) {
+        Resource::ValidateManifest(local, "local");
+        Resource::ValidateManifest(sandbox, "sandbox");
+        benchmark::DoNotOptimize(Resource::ResourceTable::Route(local, sandbox, {}));
+    }
+}
+
+void PatchCompare(benchmark::State& state) {
+    const ResourceManifest local = ManifestOf(state.range(0));
+    const auto current = Resource::ResourceTable::Route(local, ManifestOf(state.range(0), 1), {});
+    const ResourceManifest update = ManifestOf(state.range(0), 2);
+    for ([[maybe_unused]] auto iteration : state) {
+        const auto target = Resource::ResourceTable::Route(local, update, {});
+        benchmark::DoNotOptimize(FindDiscards(current.manifest, update));
+        benchmark::DoNotOptimize(MakeUpdateList(current, target));
+        benchmark::DoNotOptimize(FindSuperseded(current, target));
+    }
+}
+
+/// Applies a loose file and a container's of that many MiB, and reports what that allocates.
+void ApplyLargeFiles(benchmark::State& state) {
+    const Testing::TempDirectory directory;
+    auto& fileSystems = FrameworkEntry::GetModule<FileSystem::IFileSystemManager>();
+    FileSystem::DefaultFileSystemHelper helper;
+    fileSystems.SetFileSystemHelper(&helper);
+    Resource::ResourceStorage storage({}, directory.Path(), fileSystems);
+    Resource::Sandbox::Update update;
+    for (const std::string name : {"loose", "packed"}) {
+        directory.Write("TempDownload/" + name + ".res", Bytes(state.range(0) << 20));
+        update.installs.push_back({.ResourceId = {name, "", "res"},
+                                   .FileSystemName = name == "packed" ? "pack" : "",
+                                   .InSandbox = true});
+    }
+    for ([[maybe_unused]] auto iteration : state) {
+        const std::int64_t before = AllocatedBytes();
+        Resource::Sandbox(storage).Apply(update, [](int) {}, {});
+        state.counters[MemoryCounter] = static_cast<double>(AllocatedBytes() - before);
+    }
+    FrameworkEntry::Shutdown();
+}
+
 BENCHMARK(ContainerRead);
 BENCHMARK(BarePread);
 BENCHMARK(ContainerWrite)->Arg(1600)->Arg(16'000);
 BENCHMARK(ManifestParse)->Arg(10'000)->Arg(100'000);
+BENCHMARK(TablesBuild)->Arg(10'000)->Arg(100'000);
+BENCHMARK(PatchCompare)->Arg(10'000)->Arg(100'000);
+BENCHMARK(ApplyLargeFiles)->Arg(1)->Arg(32)->Iterations(1);
 
 [[maybe_unused]] const Target Targets[] = {
     Target::Cost("ContainerRead", "BarePread", 1.3),
     Target::Cost("ContainerWrite/16000", "ContainerWrite/1600", 15),
     Target::Cost("ManifestParse/100000", "ManifestParse/10000", 15),
+    Target::Cost("TablesBuild/100000", "TablesBuild/10000", 15),
+    Target::Cost("PatchCompare/100000", "PatchCompare/10000", 15),
+    Target::Memory("ApplyLargeFiles/32/iterations:1", "ApplyLargeFiles/1/iterations:1", 1.1),
 };
 
 }  // namespace

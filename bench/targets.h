@@ -26,8 +26,9 @@ struct Target {
 inline constexpr const char* AllocationsCounter = "allocations";
 inline constexpr const char* MemoryCounter = "memory";
 
-/// Calls of operator new in the whole process so far.
+/// Calls of operator new in the whole process so far, and what they asked for.
 [[nodiscard]] std::int64_t AllocationCount();
+[[nodiscard]] std::int64_t AllocatedBytes();
 
 /// Times `step` after warming it up, and counts what it allocates from then on.
 template <class Step>

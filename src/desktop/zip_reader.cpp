@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <limits>
+#include <tuple>
 
 #include <zip.h>
 
@@ -17,6 +18,26 @@ namespace {
 
 using Platform::Format;
 using Platform::Stream;
+
+/// Reading a package's directory takes far longer than reading one of its files.
+std::shared_ptr<ZipReader> OpenPackage(const std::string& path) {
+    using Identity = std::tuple<std::string, std::uintmax_t, std::filesystem::file_time_type>;
+    struct Last {
+        std::mutex mutex;
+        Identity identity;
+        std::shared_ptr<ZipReader> reader;
+    };
+    static auto& s_Last = *new Last;
+
+    Identity identity(path, std::filesystem::file_size(path),
+                      std::filesystem::last_write_time(path));
+    const std::scoped_lock lock(s_Last.mutex);
+    if (s_Last.identity != identity) {
+        s_Last.reader = ZipReader::Open(path);
+        s_Last.identity = std::move(identity);
+    }
+    return s_Last.reader;
+}
 
 [[noreturn]] void Fail(zip_error_t* error) {
     throw std::runtime_error(Format("The zip can not be read: {0}.", zip_error_strerror(error)));
@@ -216,8 +237,7 @@ std::unique_ptr<Stream> OpenLocalAddress(std::string_view address) {
          split = address.find("!/", split + 1)) {
         const std::string path(address.substr(Jar.size(), split - Jar.size()));
         if (std::filesystem::is_regular_file(path)) {
-            if (auto entry =
-                    ZipReader::Open(path)->OpenEntry(std::string(address.substr(split + 2)))) {
+            if (auto entry = OpenPackage(path)->OpenEntry(std::string(address.substr(split + 2)))) {
                 return entry;
             }
         }

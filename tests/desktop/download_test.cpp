@@ -75,14 +75,16 @@ TEST_F(Downloads, ResumeOnlyWhereTheServerReallyGoesOn) {
     const struct {
         HttpServer::Script answerToResume;
         std::size_t requestCount;
-    } cases[] = {{[&](HttpCall& call) { call.ReplyWithFile(file); }, 1},
-                 {ranged("456789", "bytes 4-9/*"), 1},
-                 {[&](HttpCall& call) { call.Reply(200, file); }, 1},
-                 {[&](HttpCall& call) { call.Reply(200, coded, "Content-Encoding: gzip\r\n"); }, 1},
-                 {ranged("23456789", "bytes 2-9/10"), 2},
-                 {ranged("45", "bytes 4-5/10"), 2},
-                 {ranged("456789", "nonsense"), 2},
-                 {ranged(coded.substr(4, 6), "bytes 4-9/10", "Content-Encoding: gzip\r\n"), 2}};
+    } cases[] = {
+        {[&](HttpCall& call) { call.ReplyWithFile(file); }, 1},
+        {[](HttpCall& call) { call.Reply(200, "456789", "Content-Range: bytes 4-9/10\r\n"); }, 1},
+        {[&](HttpCall& call) { call.Reply(200, file); }, 1},
+        {[&](HttpCall& call) { call.Reply(200, coded, "Content-Encoding: gzip\r\n"); }, 1},
+        {ranged("23456789", "bytes 2-9/10"), 2},
+        {ranged("45", "bytes 4-5/10"), 2},
+        {ranged("45", "bytes 4-5/*"), 2},
+        {ranged("456789", "nonsense"), 2},
+        {ranged(coded.substr(4, 6), "bytes 4-9/10", "Content-Encoding: gzip\r\n"), 2}};
 
     for (const auto& row : cases) {
         SCOPED_TRACE(&row - cases);
@@ -109,6 +111,13 @@ TEST_F(Downloads, AFailureLeavesOnlyWhatCanBeResumed) {
         const char* partial;
     } cases[] = {
         {[](HttpCall& call) { call.Reply(500, "<p>Sorry</p>"); }, "HTTP 500", "0123"},
+        {[](HttpCall& call) { call.Reply(202, "Wait"); }, "HTTP 202", "0123"},
+        {[](HttpCall& call) {
+             call.Send("HTTP/1.1 200 OK\r\nServer: x\r\nContent-Le");
+             call.Drop();
+         },
+         "inside the headers", "0123"},
+        {[&](HttpCall& call) { call.Reply(206, "456789!", range); }, "more than the range", "0123"},
         {[](HttpCall& call) { call.Reply(416, "<p>Sorry</p>"); }, "HTTP 416", "(none)"},
         {[&](HttpCall& call) {
              call.SendHead(206, 6, range);
@@ -157,6 +166,9 @@ TEST_F(Downloads, ATargetThatIsThereCountsUnlessItsCrcIsWrong) {
     const int removed = downloads.AddVerifyDownload(target, server.Url(), 0);
     FrameworkEntry::Update(0, 0);
     EXPECT_TRUE(downloads.RemoveDownload(removed));
+    downloads.AddDownload(directory / "b", server.Url());
+    EXPECT_THAT(RunAll(), ElementsAre("start 0", "success 5242880"));
+    EXPECT_TRUE(Contents("a") == large) << "The removed download went on.";
 }
 
 TEST_F(Downloads, TimeOutOnlyAfterThatLongWithoutData) {

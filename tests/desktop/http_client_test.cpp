@@ -52,11 +52,13 @@ TEST_F(Http, SendsFormsAndHeadersAndKeepsItsConnection) {
     EXPECT_EQ(gone.error, "HTTP 404");
     EXPECT_EQ(AsText(gone.body), "GET /gone  ");
     EXPECT_EQ(server.ConnectionCount(), 1);
+    EXPECT_EQ(Await(Fetch({.url = server.Url(), .headers = {{"A", "1\r\nB: 2"}}})).responseCode, 0);
 }
 
 TEST_F(Http, ABodyIsDecodedAndWholeOrTheRequestFails) {
     const std::string plain(5 << 20, 'a');
-    const std::string coded(AsText(Gzip(AsBytes(plain))));
+    const std::string half(AsText(Gzip(AsBytes(plain).first(plain.size() / 2))));
+    const std::string coded = half + half;
     const std::string gzip = "Content-Encoding: gzip\r\n";
     const std::pair<HttpServer::Script, HttpResult> cases[] = {
         {[&](HttpCall& call) { call.Reply(200, coded, gzip); }, HttpResult::Success},
@@ -65,6 +67,8 @@ TEST_F(Http, ABodyIsDecodedAndWholeOrTheRequestFails) {
         {[&](HttpCall& call) { call.Reply(200, "plain", gzip); }, HttpResult::DataProcessingError},
         {[&](HttpCall& call) { call.Reply(200, "?", "Content-Encoding: br\r\n"); },
          HttpResult::DataProcessingError},
+        {[&](HttpCall& call) { call.Reply(503, "?", "Content-Encoding: br\r\n"); },
+         HttpResult::ProtocolError},
         {[](HttpCall& call) {
              call.SendHead(200, 9);
              call.Send("short");
@@ -183,7 +187,8 @@ TEST_F(Http, ABodyArrivesBetweenFramesAndNeverPilesUp) {
         // While the main thread is away, the client has time to fetch as much of both as it will.
         const int before = calls;
         const auto other = Fetch({.url = server.Url("/last")});
-        while (calls < before + 1) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (calls == before && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
         }
         for (int round = 0; round < 3000 && !receiver.result; ++round) {

@@ -112,6 +112,7 @@ TEST_F(Container, ReadsItsStoredForm) {
 }
 
 TEST_F(Container, WritesItsStoredForm) {
+    directory.Write("a.pak", Noise(5000));
     auto container = Create(16384, 262144);
     Bytes file = Stored();
     ASSERT_EQ(file.size(), 7344128);
@@ -119,6 +120,7 @@ TEST_F(Container, WritesItsStoredForm) {
     std::fill_n(&file[4], 4, 0);
     EXPECT_EQ(Bytes(&file[0], &file[20]),
               Hex("47 46 46 00 0 0 0 0  00 40 00 00  00 00 04 00  0 0 0 0"));
+    EXPECT_EQ(std::count(file.begin() + 20, file.end(), 0), file.size() - 20);
     EXPECT_EQ(Load(), nullptr);
 
     ASSERT_TRUE(container->WriteFile("hello", Hex("2A")));
@@ -269,8 +271,21 @@ TEST_F(Container, ThatAnotherWriterLeftInMidChangeIsPutRight) {
         EXPECT_EQ(ReadAll(*container), (Files{{"a", Hex("01 01")}}));
         ASSERT_TRUE(container->WriteFile("b", Noise(3 * 4096)));
         EXPECT_EQ(Stored().size(), 5 * 4096) << "No cluster is lost.";
-        container->DeleteFile("a");
-        EXPECT_EQ(ReadAll(*Load()), (Files{{"b", Noise(3 * 4096)}}));
+        EXPECT_EQ(ReadAll(*Load()), (Files{{"a", Hex("01 01")}, {"b", Noise(3 * 4096)}}));
+    }
+
+    // Whichever change comes first, and however far it gets, the shorter twin is gone before it.
+    const std::function<void(IFileSystem&)> changes[] = {
+        [](IFileSystem& c) { c.DeleteFile("a"); }, [](IFileSystem& c) { c.RenameFile("a", "b"); },
+        [](IFileSystem& c) { std::ignore = c.WriteFile("b", Noise(10)); }};
+    for (const auto& change : changes) {
+        Store({{0, 1, 2}, {0, 2, 1}}, {NameA});
+        DiskFault fault{.writesLeft = 1};
+        const auto container =
+            FileSystem::Load(path, ReadWrite, std::make_unique<FaultyStream>(path, fault));
+        EXPECT_THROW(change(*container), std::system_error);
+        EXPECT_THAT(StoredEntries(),
+                    ElementsAre(Entry{0, 1, 2}, ElementsAre(-1, testing::_, testing::_)));
     }
 }
 
@@ -294,7 +309,7 @@ TEST_F(Container, SurvivesTheFailureOfAnyWrite) {
         [](IFileSystem& c) { return c.WriteFile("empty", Bytes()); },
         [](IFileSystem& c) { return c.WriteFile("4", Noise(9000)); },
         [](IFileSystem& c) { return c.WriteFile("4", Noise(1)); },
-        [](IFileSystem& c) { return c.WriteFile("0", Bytes()); },
+        [](IFileSystem& c) { return c.WriteFile("1", Bytes()); },
         [](IFileSystem& c) { return c.DeleteFile("4"); },
         [](IFileSystem& c) { return c.RenameFile("1", "renamed"); },
         [](IFileSystem& c) { return c.RenameFile("13", std::string(255, 'n')); }};
@@ -318,6 +333,7 @@ TEST_F(Container, SurvivesTheFailureOfAnyWrite) {
             if (hasSucceeded) {
                 break;
             }
+            ASSERT_THAT(StoredEntries(), testing::Not(testing::Contains(Entry{0, 0, 0})));
             Files files = ReadAll(*Load());
             ASSERT_TRUE(files == before || files == after);
 

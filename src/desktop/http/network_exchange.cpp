@@ -173,10 +173,15 @@ private:
         return m_Failure.empty();
     }
 
-    static std::size_t OnHeaderLine(char* /*line*/, std::size_t /*one*/, std::size_t size,
-                                    void* self) {
+    static std::size_t OnHeaderLine(char* line, std::size_t /*one*/, std::size_t size, void* self) {
+        auto& exchange = *static_cast<NetworkExchange*>(self);
+        if (const std::string_view text(line, size); text.starts_with("HTTP/")) {
+            exchange.m_IsHeadWhole = false;
+        } else if (text == "\r\n" || text == "\n") {
+            exchange.m_IsHeadWhole = true;
+        }
+
         // Looked at with every answer, since a chain of redirects may turn secure on its way.
-        const auto& exchange = *static_cast<NetworkExchange*>(self);
         const auto* scheme = exchange.Info<const char*>(CURLINFO_SCHEME);
         if (scheme && strcasecmp(scheme, "https") == 0) {
             curl_easy_setopt(exchange.m_Easy.get(), CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -209,7 +214,7 @@ private:
         if (const char* coding = Header("Content-Encoding");
             strcasecmp(coding, "gzip") == 0 || strcasecmp(coding, "x-gzip") == 0) {
             m_Decoder = std::make_unique<GzipDecoder>();
-        } else if (IsCoded()) {
+        } else if (IsCoded() && ResponseCode() / 100 == 2) {
             throw std::runtime_error("The body is in a content coding that was not asked for.");
         }
     }
@@ -236,6 +241,10 @@ private:
         if (m_Code != CURLE_OK) {
             return Finish(HttpResult::ConnectionError,
                           m_ErrorText[0] ? m_ErrorText.data() : curl_easy_strerror(*m_Code));
+        }
+        // libcurl takes this for an answer without a body.
+        if (!m_IsHeadWhole) {
+            return Finish(HttpResult::ConnectionError, "The connection ended inside the headers.");
         }
         if (!m_HasSentHead) {
             SendHead();
@@ -264,6 +273,7 @@ private:
     std::unique_ptr<GzipDecoder> m_Decoder;
     std::optional<CURLcode> m_Code;
     std::string m_Failure;
+    bool m_IsHeadWhole = false;
     bool m_HasSentHead = false;
     bool m_IsPaused = false;
 };

@@ -12,24 +12,19 @@ namespace {
 
 class Collector final : public IHttpReceiver {
 public:
-    explicit Collector(std::function<void(float)> onProgress)
-        : m_OnProgress(std::move(onProgress)) {}
-
     Task<HttpResponse> Response() const { return m_Response.GetTask(); }
 
     void OnHead(const HttpHead& head) override {
         // The length is only the peer's word, so it does not decide how much memory is taken.
         constexpr std::int64_t MostToReserve = 64 << 20;
-        m_Length = head.length.value_or(0);
-        m_Body.reserve(static_cast<std::size_t>(std::min(m_Length, MostToReserve)));
+        m_Body.reserve(static_cast<std::size_t>(std::min(head.length.value_or(0), MostToReserve)));
     }
 
     void OnData(ByteView data) override {
-        m_Body.insert(m_Body.end(), data.begin(), data.end());
-        if (m_OnProgress && m_Length > 0) {
-            // A copy: the call may stop the fetch, and so destroy this collector.
-            const auto onProgress = m_OnProgress;
-            onProgress(static_cast<float>(m_Body.size()) / static_cast<float>(m_Length));
+        try {
+            m_Body.insert(m_Body.end(), data.begin(), data.end());
+        } catch (const std::exception& error) {
+            OnComplete({.result = HttpResult::DataProcessingError, .error = error.what()});
         }
     }
 
@@ -38,10 +33,8 @@ public:
     }
 
 private:
-    std::function<void(float)> m_OnProgress;
     CompletionSource<HttpResponse> m_Response;
     Bytes m_Body;
-    std::int64_t m_Length = 0;
 };
 
 bool IsUnreserved(char c) {
@@ -51,10 +44,9 @@ bool IsUnreserved(char c) {
 
 }  // namespace
 
-Task<HttpResponse> Fetch(HttpRequest request, std::stop_token /*stop*/,
-                         std::function<void(float)> onProgress) {
+Task<HttpResponse> Fetch(HttpRequest request, std::stop_token /*stop*/) {
     request.readAhead = std::numeric_limits<std::size_t>::max();
-    Collector collector(std::move(onProgress));
+    Collector collector;
     const auto transfer = GetService<IHttpClient>().Send(std::move(request), collector);
     co_return co_await collector.Response();
 }

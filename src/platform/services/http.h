@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -103,9 +102,8 @@ struct HttpResponse : HttpOutcome {
 };
 
 /// Sends through the installed client and collects the body. A failure is a response, not an
-/// exception; a stop aborts the request. `onProgress` gets the received part, from 0 to 1.
-Task<HttpResponse> Fetch(HttpRequest request, std::stop_token stop = {},
-                         std::function<void(float)> onProgress = {});
+/// exception; a stop aborts the request.
+Task<HttpResponse> Fetch(HttpRequest request, std::stop_token stop = {});
 
 /// Whether it is a "file:" or a "jar:" address.
 [[nodiscard]] bool IsLocalAddress(std::string_view url);

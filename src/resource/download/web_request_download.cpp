@@ -8,13 +8,15 @@
 namespace QL::Download {
 namespace {
 
+constexpr int Ok = 200;
+constexpr int NonAuthoritative = 203;
 constexpr int PartialContent = 206;
 
 /// Whether a partial answer holds exactly the file's bytes from `position` to its end. A coded one
 /// does not: its range counts the bytes of the coding.
 bool IsRestOfFile(const Platform::HttpHead& head, std::int64_t position) {
     return !head.isCoded && head.range && head.range->first == position &&
-           (!head.range->wholeLength || head.range->last == *head.range->wholeLength - 1);
+           head.range->wholeLength == head.range->last + 1;
 }
 
 }  // namespace
@@ -38,7 +40,10 @@ void WebRequestDownload::OnHead(const Platform::HttpHead& head) {
     if (head.responseCode / 100 != 2) {
         return;
     }
-    if (head.responseCode != PartialContent) {
+    if (head.responseCode != Ok && head.responseCode != NonAuthoritative &&
+        head.responseCode != PartialContent) {
+        Fail(false, Utility::Text::Format("HTTP {0}", head.responseCode));
+    } else if (head.responseCode != PartialContent && !head.range) {
         request.isFileBody = true;
         if (request.fromPosition > 0) {
             DownloadAgentHelperRestart();

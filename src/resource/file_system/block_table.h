@@ -33,7 +33,7 @@ public:
     [[nodiscard]] std::optional<int> AllocBlock(int length);
     [[nodiscard]] int AppendBlock(std::int32_t clusterIndex, int length);
 
-    /// Not noted as a change: the caller writes that field by itself.
+    /// Not noted as a change: the caller writes the entry by itself.
     void SetStringIndex(int index, std::int32_t stringIndex);
 
     /// Makes a free run of the entry, merged with its free neighbours.

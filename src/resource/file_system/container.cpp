@@ -206,6 +206,9 @@ bool FileSystem::SaveAsFile(std::string_view name, const std::filesystem::path& 
     } catch (const Platform::EndOfStreamError&) {
         std::filesystem::remove(filePath);
         return false;
+    } catch (...) {
+        std::filesystem::remove(filePath);
+        throw;
     }
 }
 
@@ -262,11 +265,8 @@ bool FileSystem::RenameFile(std::string_view oldName, std::string_view newName) 
     Check(!newName.empty(), "New name is invalid.");
     CheckNameLength(newName, "New name '{0}' is too long.");
     return oldName == newName || Modify([&](ContainerDirectory& directory) {
-               if (directory.Find(newName) || !directory.Find(oldName)) {
-                   return false;
-               }
-               directory.Rename(oldName, newName);
-               return true;
+               return !directory.Find(newName) && directory.Find(oldName) &&
+                      directory.Rename(oldName, newName);
            });
 }
 

@@ -12,7 +12,10 @@ namespace QL::FileSystem {
 namespace {
 
 /// A write that is killed or runs out of space can break off between two pages, not inside one.
-constexpr std::int64_t PageSize = 4096;
+bool CouldTear(std::int64_t offset, std::int64_t length) {
+    constexpr std::int64_t PageSize = 4096;
+    return offset / PageSize != (offset + length - 1) / PageSize;
+}
 
 template <class Record>
 ByteSpan BytesOf(Record* records, std::size_t count = 1) {
@@ -153,20 +156,25 @@ bool ContainerDirectory::Write(std::string_view name, int length,
     return true;
 }
 
-void ContainerDirectory::Rename(std::string_view oldName, std::string_view newName) {
+bool ContainerDirectory::Rename(std::string_view oldName, std::string_view newName) {
+    const auto file = m_FileDatas.find(oldName);
+    const int index = file->second;
+    const std::int32_t stringIndex = m_Blocks[index].stringIndex;
+    const bool needsAnotherSlot =
+        CouldTear(m_Header.StringDataOffset(stringIndex), 1 + std::ssize(newName));
+    if (needsAnotherSlot && FileCount() >= MaxFileCount()) {
+        return false;
+    }
     WriteChangedBlocks();
-    auto file = m_FileDatas.extract(m_FileDatas.find(oldName));
-    const std::int32_t stringIndex = m_Blocks[file.mapped()].stringIndex;
-    const std::int64_t start = m_Header.StringDataOffset(stringIndex);
-    const bool couldTear = start / PageSize != (start + std::ssize(newName)) / PageSize;
-    if (couldTear && FileCount() + 1 < MaxFileCount()) {
-        Commit(file.mapped(), AllocString(newName));
+    if (needsAnotherSlot) {
+        Commit(index, AllocString(newName));
         FreeString(stringIndex);
     } else {
         WriteName(stringIndex, newName);
     }
-    file.key() = newName;
-    m_FileDatas.insert(std::move(file));
+    m_FileDatas.erase(file);
+    m_FileDatas.emplace(newName, index);
+    return true;
 }
 
 void ContainerDirectory::Delete(std::string_view name) {
@@ -226,8 +234,7 @@ void ContainerDirectory::WriteName(std::int32_t stringIndex, std::string_view na
 // None of these entries is in use, and each says so in its first field, so they may tear.
 void ContainerDirectory::WriteChangedBlocks() {
     for (const int index : m_Blocks.TakeChanges()) {
-        BlockData entry = m_Blocks[index];
-        WriteAt(m_Stream, HeaderData::BlockDataOffset(index), BytesOf(&entry));
+        WriteBlockData(index, m_Blocks[index].Free());
     }
     // The entry goes to disk before the count that includes it: a zeroed entry would read as a
     // file.
@@ -238,8 +245,16 @@ void ContainerDirectory::WriteChangedBlocks() {
 }
 
 void ContainerDirectory::Commit(int blockIndex, std::int32_t stringIndex) {
-    WriteAt(m_Stream, HeaderData::BlockDataOffset(blockIndex), BytesOf(&stringIndex));
+    // The name index comes first in the entry, and must not get there before the exact length.
+    if (CouldTear(HeaderData::BlockDataOffset(blockIndex), sizeof(BlockData))) {
+        WriteBlockData(blockIndex, m_Blocks[blockIndex]);
+    }
     m_Blocks.SetStringIndex(blockIndex, stringIndex);
+    WriteBlockData(blockIndex, m_Blocks[blockIndex]);
+}
+
+void ContainerDirectory::WriteBlockData(int blockIndex, BlockData entry) {
+    WriteAt(m_Stream, HeaderData::BlockDataOffset(blockIndex), BytesOf(&entry));
 }
 
 }  // namespace QL::FileSystem

@@ -39,8 +39,8 @@ public:
     [[nodiscard]] bool Write(std::string_view name, int length,
                              const std::function<void()>& writeData);
 
-    /// Both need the file to be there.
-    void Rename(std::string_view oldName, std::string_view newName);
+    /// Both need the file to be there. False when the new name needs a free slot and there is none.
+    [[nodiscard]] bool Rename(std::string_view oldName, std::string_view newName);
     void Delete(std::string_view name);
 
 private:
@@ -52,6 +52,7 @@ private:
     void FreeString(std::int32_t stringIndex);
 
     void WriteName(std::int32_t stringIndex, std::string_view name, bool withFiller = false);
+    void WriteBlockData(int blockIndex, BlockData entry);
     void WriteChangedBlocks();
     void Commit(int blockIndex, std::int32_t stringIndex);
 

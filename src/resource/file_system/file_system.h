@@ -86,7 +86,8 @@ public:
     [[nodiscard]] virtual bool SaveAsFile(std::string_view name,
                                           const std::filesystem::path& filePath) const = 0;
 
-    /// False also when the new name is taken.
+    /// False also when the new name is taken, and for the odd name that a container with no free
+    /// slot could not change safely.
     virtual bool RenameFile(std::string_view oldName, std::string_view newName) = 0;
     virtual bool DeleteFile(std::string_view name) = 0;
 

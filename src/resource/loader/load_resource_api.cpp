@@ -140,7 +140,8 @@ Task<Handle<Platform::Scene>> LoadSceneAsync(Handle<AssetArchive> archive,
 
 Task<> UnloadScene(std::string sceneAssetName, UnloadSceneCallbacks callbacks, std::any userData,
                    std::stop_token /*stop*/) {
-    if (co_await Platform::UnloadScene(GetSceneName(sceneAssetName))) {
+    const bool isUnloaded = co_await Platform::UnloadScene(GetSceneName(sceneAssetName));
+    if (isUnloaded) {
         callbacks.UnloadSceneSuccessCallback(sceneAssetName, userData);
     } else if (callbacks.UnloadSceneFailureCallback) {
         callbacks.UnloadSceneFailureCallback(sceneAssetName, userData);

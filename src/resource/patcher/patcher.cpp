@@ -206,8 +206,9 @@ void Patcher::Interrupt(const std::function<void()>& action) {
     Platform::Console::Guard(action);
     if (wasPatching) {
         StartPatch(m_Cdn.CdnUri());
+    } else {
+        m_OnDemand.Resume();
     }
-    m_OnDemand.Resume();
 }
 
 void Patcher::Shutdown() {

@@ -1,0 +1,502 @@
+#include <atomic>
+#include <semaphore>
+
+#include "platform/runtime/memory_stream.h"
+#include "platform/scene/application.h"
+#include "platform/scene/scene_object.h"
+#include "resource/file_system/common_file_system_stream.h"
+#include "resource/file_system/file_system_manager.h"
+#include "resource/manifest/resource_manifest_serializer.h"
+#include "support/device.h"
+
+namespace QL::Resource {
+namespace {
+
+using namespace Testing;
+using Platform::Format;
+using testing::UnorderedElementsAre;
+using enum LoadType;
+namespace fs = std::filesystem;
+
+/// Calls a hook on the worker before each write to a container, such as the patch's.
+class WatchedHelper final : public FileSystem::FileSystemHelperBase {
+public:
+    std::unique_ptr<FileSystem::FileSystemStream> CreateFileSystemStream(
+        const std::string& fullPath, FileSystem::FileSystemAccess access, bool createNew) override {
+        struct Watched final : FileSystem::CommonFileSystemStream {
+            using CommonFileSystemStream::CommonFileSystemStream;
+
+            void Write(ByteView bytes) override {
+                helper->beforeWrite();
+                CommonFileSystemStream::Write(bytes);
+            }
+
+            WatchedHelper* helper = nullptr;
+        };
+        auto stream = std::make_unique<Watched>(fullPath, access, createNew);
+        stream->helper = this;
+        return stream;
+    }
+
+    std::function<void()> beforeWrite;
+};
+
+class Patching : public Device {
+protected:
+    static constexpr std::array Prerequisites = {"screen", "code", "packed", "table", "text@CN"};
+
+    Patching() { Install(VersionOf(1)); }
+
+    /// All but "same" change with the number, and most of them keep their length and their place.
+    static Version VersionOf(int number) {
+        const auto holding = [&](Source source) {
+            return Holding(Format("{0}{1} {2}", source.name, source.variant, number), source);
+        };
+        return {
+            .nativeVersion = "1.0",
+            .resourceVersion = number,
+            .resources = {
+                holding({.name = "screen",
+                         .loadType = LoadFromMemoryAndDecrypt,
+                         .dependencies = {"same.res"}}),
+                holding({.name = "code", .loadType = LoadFromBinaryAndDecrypt}),
+                holding({.name = "packed",
+                         .loadType = LoadFromStreamAndDecrypt,
+                         .fileSystemName = "pack"}),
+                holding({.name = "table",
+                         .loadType = LoadFromBinaryAndDecrypt,
+                         .fileSystemName = "pack"}),
+                holding({.name = "text", .variant = "cn", .loadType = LoadFromBinaryAndDecrypt}),
+                holding({.name = "text", .variant = "tw", .loadType = LoadFromBinaryAndDecrypt}),
+                holding(
+                    {.name = "later", .loadType = LoadFromMemoryAndDecrypt, .updateTag = OnDemand}),
+                holding({.name = "extra",
+                         .loadType = LoadFromBinaryAndDecrypt,
+                         .fileSystemName = "pack",
+                         .updateTag = OnDemand}),
+                Holding("same", {.name = "same"})}};
+    }
+
+    void LaunchAndPatchTo(int number) {
+        Publish(VersionOf(number));
+        Launch();
+        ASSERT_THAT(Patch(), testing::AnyOf("Completed", "Skipped"));
+    }
+
+    void ExpectVersion(int number) {
+        for (const std::string name : Prerequisites) {
+            EXPECT_EQ(Load(name), Format("{0} {1}", name == "text@CN" ? "textcn" : name, number));
+        }
+        EXPECT_EQ(Load("later"), Format("later {0}", number));
+        Load("extra");
+        FramesUntil([&] { return Res::HasAsset("Assets/extra") != HasAssetResult::NotReady; });
+        EXPECT_EQ(Load("extra"), Format("extra {0}", number));
+    }
+
+    /// From now on, for the sandbox's container.
+    void BeforeEachContainerWrite(std::function<void()> hook) {
+        auto& fileSystems = FrameworkEntry::GetModule<FileSystem::IFileSystemManager>();
+        for (const auto& open : fileSystems.GetAllFileSystems()) {
+            fileSystems.DestroyFileSystem(*open, false);
+        }
+        auto& helper = Platform::SceneObject::Create().AddComponent<WatchedHelper>();
+        helper.beforeWrite = std::move(hook);
+        fileSystems.SetFileSystemHelper(&helper);
+    }
+
+    /// Starts a patch, and returns while its worker waits at its first write to the container.
+    void PatchUntilApplying() {
+        isApplying = false;
+        BeforeEachContainerWrite([this] {
+            if (!isApplying.exchange(true)) {
+                goOn.acquire();
+            }
+        });
+        events.clear();
+        resources->StartPatch(cdn.Url());
+        FramesUntil([&] { return isApplying.load(); });
+    }
+
+    Trace TakeDownloads() {
+        Trace names = cdn.TakeRequests();
+        for (std::string& name : names) {
+            name.erase(0, std::string_view("/Android/").size());
+        }
+        std::erase(names, "ResManifest.dat");
+        return names;
+    }
+
+    std::atomic<bool> isApplying = false;
+    std::counting_semaphore<> goOn{0};
+};
+
+TEST_F(Patching, DownloadsWhatChangedReportsItsStepsAndIsSkippedTheNextTime) {
+    Version version = VersionOf(1);
+    version.resourceVersion = 0;
+    version.resources[1].assets.begin()->second = Noise(3000);
+    version.resources.push_back({.name = "new",
+                                 .loadType = LoadFromBinary,
+                                 .fileSystemName = "pack",
+                                 .assets = {{"Assets/new", Noise(3000)}}});
+    version.resources.erase(version.resources.begin() + 2);
+    Publish(version);
+    const Sample::Files published = Sample::Content(version).CdnFiles();
+    directory.Write("data/TempDownload/new.res", published.at("new.res"));
+    directory.Write("data/TempDownload/ResManifest.dat", AsBytes("stale"));
+    directory.Write("data/TempDownload/ResManifest.dat.download", AsBytes("stale"));
+
+    Launch();
+    EXPECT_THAT(events, ElementsAre("Package"));
+    Patch();
+    EXPECT_THAT(events, ElementsAre("Listed", "got 1/2 2/5", "got 2/2 5/5", "apply 1/2",
+                                    "apply 2/2", "Completed"));
+    EXPECT_THAT(cdn.TakeRequests(), ElementsAre("/Android/ResManifest.dat", "/Android/code.res"));
+    EXPECT_THAT(DataFiles(),
+                ElementsAre("Sandbox/ResManifest.dat", "Sandbox/code.res", "Sandbox/pack.pak"));
+    EXPECT_EQ(directory.Read("data/Sandbox/code.res"), published.at("code.res"));
+    EXPECT_EQ(
+        resources->GetResVersion() + resources->ResourceVersion() + resources->UpdateListCount(),
+        0);
+    EXPECT_EQ(Patch(), "Skipped");
+
+    Launch();
+    EXPECT_THAT(events, ElementsAre("Sandbox"));
+    EXPECT_EQ(Res::HasAsset("Assets/packed"), HasAssetResult::NotExist);
+    EXPECT_FALSE(resources->GetResourceInfo("Assets/table")->InSandbox);
+    EXPECT_EQ(resources->LoadBinaryFromFileSystem("Assets/new"), Noise(3000));
+    Patch();
+    EXPECT_THAT(events, ElementsAre("Skipped"));
+    EXPECT_THAT(TakeDownloads(), IsEmpty());
+    EXPECT_EQ(DataFiles().size(), 3);
+}
+
+TEST_F(Patching, AFailureIsToldOnceAndLeavesTheOldVersionWorking) {
+    LaunchAndPatchTo(2);
+    ExpectVersion(2);
+    const auto hostile = [](const std::function<void(ResourceManifest::Contents&)>& change) {
+        auto contents = Sample::Content(VersionOf(3)).Manifest().GetContents();
+        change(contents);
+        Platform::MemoryStream stream;
+        EXPECT_TRUE(ResourceManifestSerializer().Serialize(stream, ResourceManifest(contents)));
+        return stream.Contents();
+    };
+    const struct {
+        const char* file;
+        std::optional<Bytes> answer;
+        const char* reason;
+    } cases[] = {
+        {"ResManifest.dat", std::nullopt, "HTTP 500"},
+        {".res", std::nullopt, "HTTP 500"},
+        {"table.res", Noise(9), "Failed to verify"},
+        {"ResManifest.dat", ToBytes("<html>"), "Header is invalid"},
+        {"ResManifest.dat", Bytes(33 << 20), "too large"},
+        {"ResManifest.dat", Gzip(Bytes(33 << 20)), "Failed to decompress update manifest."},
+        {"ResManifest.dat", hostile([](auto& m) { m.Resources[0].Name = "../a"; }),
+         "Manifest name"},
+        {"ResManifest.dat", hostile([](auto& m) { m.Resources[5].DependencyIndexes = {9}; }),
+         "Invalid resource"},
+        {"ResManifest.dat", hostile([](auto& m) { m.Resources[5].FileSystemIndex = 2; }),
+         "Invalid resource"},
+        {"ResManifest.dat", hostile([](auto& m) { m.Resources[5].LoadType = LoadType{8}; }),
+         "Invalid resource"},
+        {"ResManifest.dat", hostile([](auto& m) { m.Resources[5].UpdateTag = UpdateTag{2}; }),
+         "Invalid resource"},
+        {"ResManifest.dat", hostile([](auto& m) { m.Assets[0].ResourceIndex = -1; }),
+         "Invalid asset"},
+        {"ResManifest.dat", hostile([](auto& m) { m.Assets.push_back(m.Assets[0]); }),
+         "Duplicated asset"},
+        {"ResManifest.dat", hostile([](auto& m) { m.Resources[1].Name = "screen"; }),
+         "Duplicated screen.res in update"},
+        {"ResManifest.dat", hostile([](auto& m) { m.Resources[1].Name = "screen.res/a"; }),
+         "Duplicated screen.res"},
+        {"ResManifest.dat",
+         hostile([](auto& m) { m.Resources[1] = {.Name = "pack", .Extension = "pak"}; }),
+         "Duplicated pack.pak"},
+        {"ResManifest.dat", hostile([](auto& m) { m.Resources[1].Name = "./screen"; }),
+         "Invalid file name"},
+        {"ResManifest.dat",
+         hostile([](auto& m) { m.Resources[1] = {.Name = "ResManifest", .Extension = "dat"}; }),
+         "Invalid file name"}};
+
+    Publish(VersionOf(3));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.reason);
+        Intercept([&row](HttpCall& call) {
+            if (call.target.ends_with(row.file)) {
+                row.answer ? call.Reply(200, AsText(*row.answer)) : call.Reply(500, "Sorry");
+            }
+            return call.target.ends_with(row.file);
+        });
+        EXPECT_EQ(Patch(), "Failed");
+        ExpectVersion(2);
+        EXPECT_EQ(std::ranges::count(events, "Failed"), 1);
+        EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr(row.reason)));
+    }
+    Intercept(nullptr);
+    EXPECT_EQ(Patch(), "Completed");
+    ExpectVersion(3);
+
+    Platform::Application::GetEnvironment().platform =
+        Platform::Application::RuntimePlatform::LinuxPlayer;
+    EXPECT_EQ(FailureOf<std::logic_error>([&] { Patch(); }),
+              "Platform LinuxPlayer is not supported");
+}
+
+TEST_F(Patching, WhatAnEarlierLaunchLeftInTheCacheFailsNoLaterOne) {
+    const Sample::Files old = Sample::Content(VersionOf(2)).CdnFiles();
+    const Sample::Files current = Sample::Content(VersionOf(3)).CdnFiles();
+    directory.Write("data/TempDownload/screen.res", old.at("screen.res"));
+    directory.Write("data/TempDownload/code.res.download", ByteView(old.at("code.res")).first(100));
+    directory.Write("data/TempDownload/packed.res.download", current.at("packed.res"));
+    directory.Write("data/TempDownload/table.res.download",
+                    ByteView(current.at("table.res")).first(100));
+    LaunchAndPatchTo(3);
+    EXPECT_THAT(TakeDownloads(), testing::AllOf(testing::Contains("table.res bytes=100-"),
+                                                testing::Not(testing::Contains("table.res"))));
+    ExpectVersion(3);
+}
+
+TEST_F(Patching, AKillInMidApplyIsMendedWhereverTheCdnHasGoneMeanwhile) {
+    // A copy of the data directory is what a kill at that moment would leave.
+    for (const int from : {1, 2}) {
+        fs::remove_all(directory / "data");
+        LaunchAndPatchTo(from);
+        ExpectVersion(from);
+        Publish(VersionOf(3));
+        std::vector<std::string> kills;
+        BeforeEachContainerWrite([&, writes = 0]() mutable {
+            if (writes++ % 3 == 0) {
+                fs::copy(directory / "data",
+                         kills.emplace_back(directory / Format("kill{0}-{1}", from, writes)),
+                         fs::copy_options::recursive);
+            }
+        });
+        ASSERT_EQ(Patch(), "Completed");
+        Quit();
+        ASSERT_GE(kills.size(), 4);
+
+        for (int round = 0; const std::string& kill : kills) {
+            const int next = 2 + round++ % 3;
+            SCOPED_TRACE(Format("{0}, then {1}", kill, next));
+            fs::remove_all(directory / "data");
+            fs::rename(kill, directory / "data");
+            Publish(VersionOf(next));
+            Launch();
+            EXPECT_THAT(Load("screen"), testing::AnyOf("screen 1", "screen 2"));
+            EXPECT_THAT(Load("code"),
+                        testing::AnyOf(Format("code {0}", from), HasSubstr("NotReady")));
+            ASSERT_EQ(Patch(), "Completed");
+            ExpectVersion(next);
+            Quit();
+        }
+    }
+}
+
+TEST_F(Patching, ADiskThatFailsInMidApplyFailsThePatchAndServesNothingWrong) {
+    LaunchAndPatchTo(2);
+    Publish(VersionOf(3));
+    std::atomic<int> writesLeft = 6;
+    BeforeEachContainerWrite([&] {
+        if (--writesLeft == 0) {
+            throw std::runtime_error("The disk is full.");
+        }
+    });
+    EXPECT_EQ(Patch(), "Failed");
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("The disk is full.")));
+    EXPECT_THAT(Load("code"), HasSubstr("NotReady"));
+    EXPECT_EQ(Load("screen"), "screen 1");
+
+    TakeDownloads();
+    EXPECT_EQ(Patch(), "Completed");
+    EXPECT_THAT(TakeDownloads(), IsEmpty());
+    ExpectVersion(3);
+    Quit();
+}
+
+TEST_F(Patching, ADamagedSandboxIsMendedEvenWhenTheVersionsAreEqual) {
+    const auto truncate = [&](const char* name, int length) {
+        return [=, this] { fs::resize_file(directory / "data/Sandbox/" + name, length); };
+    };
+    const struct {
+        std::function<void()> damage;
+        Trace downloads;
+        const char* error = nullptr;
+    } cases[] = {{[&] { fs::remove(directory / "data/Sandbox/screen.res"); }, {"screen.res"}},
+                 {truncate("code.res", 5), {"code.res"}},
+                 {truncate("pack.pak", 7348224), {"packed.res", "table.res"}},
+                 {truncate("pack.pak", 0), {"packed.res", "table.res"}},
+                 {truncate("ResManifest.dat", 50),
+                  {"screen.res", "code.res", "packed.res", "table.res", "text.cn.res"},
+                  "The stream ended"},
+                 {truncate("ResManifest.dat", 0),
+                  {"screen.res", "code.res", "packed.res", "table.res", "text.cn.res"},
+                  "Failed to load SandboxManifest"}};
+    LaunchAndPatchTo(2);
+    for (const auto& [damage, downloads, error] : cases) {
+        Quit();
+        TakeDownloads();
+        damage();
+        Launch();
+        if (error) {
+            EXPECT_THAT(events, ElementsAre("Package"));
+            EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr(error)));
+        }
+        EXPECT_THAT(Load("screen"), testing::StartsWith("screen"));
+        EXPECT_EQ(Patch(), "Completed");
+        EXPECT_THAT(TakeDownloads(), testing::UnorderedElementsAreArray(downloads));
+        ExpectVersion(2);
+    }
+}
+
+TEST_F(Patching, FilesOfAnotherLanguageOrOnDemandAreNotTakenForTheirSuccessors) {
+    LaunchAndPatchTo(2);
+    ExpectVersion(2);
+    Launch("tw");
+    TakeDownloads();
+    EXPECT_EQ(Patch(), "Completed");
+    EXPECT_THAT(TakeDownloads(), ElementsAre("text.tw.res"));
+    EXPECT_EQ(Load("text@TW"), "texttw 2");
+
+    LaunchAndPatchTo(3);
+    Launch("tw");
+    for (const char* name : {"Assets/text@CN", "Assets/later", "Assets/extra"}) {
+        EXPECT_EQ(Res::HasAsset(name), HasAssetResult::NotReady) << name;
+    }
+
+    // A download that was never applied counts only when it is the right one.
+    for (const int number : {2, 3}) {
+        directory.Write("data/TempDownload/extra.res",
+                        Sample::Content(VersionOf(number)).CdnFiles().at("extra.res"));
+        Launch();
+        EXPECT_EQ(Res::GetBinaryLength("Assets/extra") > 0, number == 3);
+    }
+}
+
+TEST_F(Patching, FollowsTagsNamesAndResourcesThatComeAndGo) {
+    Version version = VersionOf(1);
+    version.resourceVersion = 2;
+    version.resources[6].updateTag = UpdateTag::Prerequisite;
+    version.resources.erase(version.resources.begin() + 7);
+    version.resources[1] = VersionOf(2).resources[1];
+    Publish(version);
+    Launch();
+    EXPECT_EQ(Patch(), "Completed");
+    EXPECT_THAT(TakeDownloads(), UnorderedElementsAre("later.res", "code.res"));
+    Launch();
+    EXPECT_EQ(resources->GetResourceInfo(ResourceId("extra", "", "res")), nullptr);
+
+    // The package's files keep their names, and what is back to the package's needs no download.
+    version.resources[1] = VersionOf(1).resources[1];
+    version.resourceVersion = 3;
+    version.appendHash = true;
+    Publish(version);
+    EXPECT_EQ(Patch(), "Completed");
+    EXPECT_THAT(TakeDownloads(), ElementsAre(testing::StartsWith("later_")));
+    Launch();
+    EXPECT_EQ(Load("later") + Load("code"), "later 1code 1");
+    EXPECT_THAT(DataFiles(),
+                ElementsAre("Sandbox/ResManifest.dat", testing::StartsWith("Sandbox/later_"),
+                            "Sandbox/pack.pak"));
+}
+
+TEST_F(Patching, AnUpdateOfTheApplicationDropsTheSandboxWithOrWithoutItsManifest) {
+    for (const int number : {1, 2}) {
+        Install(VersionOf(1));
+        LaunchAndPatchTo(number);
+        ExpectVersion(number);
+        Launch();
+        EXPECT_EQ(Res::HasAsset("Assets/later"), HasAssetResult::AssetOnDisk);
+
+        Version updated = VersionOf(5);
+        updated.nativeVersion = "2.0";
+        Install(updated);
+        Launch();
+        EXPECT_EQ(resources->AppVersion(), "2.0");
+        EXPECT_EQ(Load("code"), "code 5");
+        EXPECT_EQ(Res::HasAsset("Assets/extra"), HasAssetResult::NotReady);
+        EXPECT_THAT(DataFiles(), ElementsAre("Sandbox/pack.pak"));
+    }
+}
+
+TEST_F(Patching, AnOnDemandResourceIsFetchedOnceAndItsLoadsOutwaitEverything) {
+    Launch();
+    const auto early = BeginLoad("later");
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("No patch has named the CDN yet.")));
+    Publish(VersionOf(1));
+    Intercept([](HttpCall& call) {
+        if (call.target.ends_with("later.res")) {
+            call.Stall();
+        }
+        return call.target.ends_with("later.res");
+    });
+    EXPECT_EQ(Patch(), "Skipped");
+    const auto second = BeginLoad("later");
+    Trace downloads;
+    FramesUntil([&] { return !(downloads = TakeDownloads()).empty(); });
+
+    // The patch replaces the record and clears the cache under the download that hangs.
+    Publish(VersionOf(2));
+    Intercept(nullptr);
+    EXPECT_EQ(Patch(), "Completed");
+    EXPECT_EQ(Finish(early) + Finish(second), "later 2later 2");
+    EXPECT_EQ(std::ranges::count(downloads, "later.res") +
+                  std::ranges::count(TakeDownloads(), "later.res"),
+              2);
+
+    Publish({});
+    Load("extra");
+    Trace errors;
+    FramesUntil([&] { return !(errors = TakeErrors()).empty(); });
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("HTTP 404")));
+    Publish(VersionOf(2));
+    ExpectVersion(2);
+}
+
+TEST_F(Patching, LoadsDuringAndAfterAnApplyGetTheNewBytes) {
+    LaunchAndPatchTo(2);
+    Pool("Asset Pool").SetCapacity(100);
+    Pool("Resource Pool").SetCapacity(100);
+    ExpectVersion(2);
+    const AssetHandle same = Finish(Res::LoadAsset("Assets/same"));
+    const AssetHandle held = Finish(Res::LoadAsset("Assets/packed"));
+
+    Publish(VersionOf(3));
+    PatchUntilApplying();
+    const std::array loads = {BeginLoad("screen"), BeginLoad("code"), BeginLoad("table"),
+                              BeginLoad("later")};
+    EXPECT_EQ(Load("same"), "same");
+    goOn.release();
+    EXPECT_EQ(Finish(loads[0]) + Finish(loads[1]) + Finish(loads[2]) + Finish(loads[3]),
+              "screen 3code 3table 3later 3");
+    ExpectVersion(3);
+    EXPECT_EQ(Finish(Res::LoadAsset("Assets/same")), same);
+    EXPECT_TRUE(held);
+}
+
+TEST_F(Patching, ClearingOrQuittingWhileAWorkerAppliesIsSafe) {
+    LaunchAndPatchTo(2);
+    Publish(VersionOf(3));
+    PatchUntilApplying();
+    const auto waiting = BeginLoad("later");
+    goOn.release();
+    resources->ClearAllLocalFiles();
+    EXPECT_THAT(DataFiles(), IsEmpty());
+    EXPECT_EQ(AwaitPatchEnd(), "Completed");
+    EXPECT_EQ(Finish(waiting), "later 3");
+    ExpectVersion(3);
+
+    // What is fetched into a cleared sandbox belongs to a manifest that is no longer there.
+    resources->ClearAllLocalFiles();
+    EXPECT_EQ(Load("later"), "later 3");
+    Launch();
+    EXPECT_EQ(Res::HasAsset("Assets/later"), HasAssetResult::NotReady);
+
+    PatchUntilApplying();
+    goOn.release();
+    Quit();
+    LaunchAndPatchTo(3);
+    ExpectVersion(3);
+}
+
+}  // namespace
+}  // namespace QL::Resource
