@@ -33,7 +33,7 @@ protected:
         });
     }
 
-    ~Downloads() override { FrameworkEntry::Shutdown(); }
+    void TearDown() override { FrameworkEntry::Shutdown(); }
 
     static void UpdateUntil(const std::function<bool()>& isDone) {
         RunUntil([&] {

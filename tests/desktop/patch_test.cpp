@@ -49,7 +49,7 @@ protected:
 
     /// All but "same" change with the number, and most of them keep their length and their place.
     static Version VersionOf(int number) {
-        const auto holding = [&](Source source) {
+        const auto holding = [&](const Source& source) {
             return Holding(Format("{0}{1} {2}", source.name, source.variant, number), source);
         };
         return {

@@ -355,6 +355,7 @@ TEST_F(Container, KeepsEveryFileWholeWhileThreadsChangeAndReadIt) {
     std::array<Files, 3> models;
     {
         std::vector<std::jthread> threads;
+        threads.reserve(models.size());
         for (Files& files : models) {
             threads.emplace_back([&, seed = threads.size()] {
                 std::mt19937 random(seed);

@@ -23,7 +23,7 @@ protected:
     static constexpr auto OnDemand = Resource::UpdateTag::OnDemand;
 
     Device();
-    ~Device() override { Quit(); }
+    void TearDown() override { Quit(); }
 
     /// A resource with one asset of its own name, long enough for a quick mask.
     static Source Holding(const std::string& text, Source source);

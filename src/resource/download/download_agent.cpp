@@ -99,7 +99,11 @@ Platform::Task<Crc32> DownloadAgent::HashFile(const std::string& path,
 }
 
 void DownloadAgent::Update(float /*elapseSeconds*/, float realElapseSeconds) {
-    if (m_WaitTime && (*m_WaitTime += realElapseSeconds) >= m_Task->Timeout()) {
+    if (!m_WaitTime) {
+        return;
+    }
+    *m_WaitTime += realElapseSeconds;
+    if (*m_WaitTime >= m_Task->Timeout()) {
         Fail("Timeout");
     }
 }

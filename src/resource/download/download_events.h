@@ -37,8 +37,8 @@ protected:
 };
 
 template <class Self>
-struct DownloadLengthEventArgs
-    : DownloadEventArgs {  // NOLINT(bugprone-crtp-constructor-accessibility)
+// NOLINTNEXTLINE(bugprone-crtp-constructor-accessibility)
+struct DownloadLengthEventArgs : DownloadEventArgs {
     [[nodiscard]] static Pooled<Self> Create(const DownloadTask& task, std::int64_t currentLength) {
         auto e = About<Self>(task);
         e->CurrentLength = currentLength;

@@ -35,7 +35,10 @@ struct Source {
     }
 
     [[nodiscard]] std::unique_ptr<Stream> OpenInMemory() {
-        if (container && !(bytes = container->ReadFile(info.ResourceId.FullName()))) {
+        if (container) {
+            bytes = container->ReadFile(info.ResourceId.FullName());
+        }
+        if (!bytes) {
             FailAsMissing();
         }
         DecryptResource(*bytes, info);
