@@ -191,10 +191,8 @@ std::shared_ptr<FileSystem::IFileSystem> ResourceManager::GetFileSystem(
 }
 
 std::optional<AssetInfo> ResourceManager::GetAssetInfo(std::string_view assetName) const {
-    const auto& assets = Created().catalog.Table().assetInfos;
-    const auto found = assets.find(AssetName(assetName));
-    return found != assets.end() ? std::optional(AssetInfo{found->first, found->second})
-                                 : std::nullopt;
+    const ResourceId* id = Created().catalog.Table().assetInfos.Find(AssetName(assetName));
+    return id ? std::optional(AssetInfo{std::string(assetName), *id}) : std::nullopt;
 }
 
 std::shared_ptr<const ResourceInfo> ResourceManager::GetResourceInfo(

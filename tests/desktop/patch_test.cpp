@@ -180,6 +180,10 @@ TEST_F(Patching, AFailureIsToldOnceAndLeavesTheOldVersionWorking) {
         EXPECT_TRUE(ResourceManifestSerializer().Serialize(stream, ResourceManifest(contents)));
         return stream.Contents();
     };
+    Bytes bomb;
+    for (const Bytes member = Gzip(Bytes(1 << 20)); bomb.size() < 33 * member.size();) {
+        bomb.insert(bomb.end(), member.begin(), member.end());
+    }
     const struct {
         const char* file;
         std::optional<Bytes> answer;
@@ -190,7 +194,7 @@ TEST_F(Patching, AFailureIsToldOnceAndLeavesTheOldVersionWorking) {
         {"table.res", Noise(9), "Failed to verify"},
         {"ResManifest.dat", ToBytes("<html>"), "Header is invalid"},
         {"ResManifest.dat", Bytes(33 << 20), "too large"},
-        {"ResManifest.dat", Gzip(Bytes(33 << 20)), "Failed to decompress update manifest."},
+        {"ResManifest.dat", bomb, "Failed to decompress update manifest."},
         {"ResManifest.dat", hostile([](auto& m) { m.Resources[0].Name = "../a"; }),
          "Manifest name"},
         {"ResManifest.dat", hostile([](auto& m) { m.Resources[5].DependencyIndexes = {9}; }),
@@ -221,7 +225,7 @@ TEST_F(Patching, AFailureIsToldOnceAndLeavesTheOldVersionWorking) {
     Publish(VersionOf(3));
     for (const auto& row : cases) {
         SCOPED_TRACE(row.reason);
-        Intercept([&row](HttpCall& call) {
+        Intercept([row](HttpCall& call) {
             if (call.target.ends_with(row.file)) {
                 row.answer ? call.Reply(200, AsText(*row.answer)) : call.Reply(500, "Sorry");
             }

@@ -79,7 +79,7 @@ void Device::Publish(const Version& version) {
 
 void Device::Intercept(std::function<bool(HttpCall&)> intercept) {
     const std::scoped_lock lock(m_Mutex);
-    m_Intercept = std::move(intercept);
+    m_Intercept = intercept ? std::make_shared<decltype(intercept)>(std::move(intercept)) : nullptr;
 }
 
 void Device::Serve(HttpCall& call) {
@@ -88,7 +88,7 @@ void Device::Serve(HttpCall& call) {
     const auto found = m_Published.find(PercentDecoded(call.target));
     const auto file = found != m_Published.end() ? std::optional(found->second) : std::nullopt;
     lock.unlock();
-    if (!intercept || !intercept(call)) {
+    if (!intercept || !(*intercept)(call)) {
         file ? call.ReplyWithFile(AsText(*file)) : call.Reply(404, "Not found");
     }
 }

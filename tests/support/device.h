@@ -73,7 +73,7 @@ private:
 
     std::mutex m_Mutex;
     Sample::Files m_Published;
-    std::function<bool(HttpCall&)> m_Intercept;
+    std::shared_ptr<std::function<bool(HttpCall&)>> m_Intercept;
 
 protected:
     /// Declared last, and so stopped first.

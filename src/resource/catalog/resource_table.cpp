@@ -2,8 +2,6 @@
 
 #include <unordered_set>
 
-#include "base/framework_exception.h"
-#include "base/utility/text.h"
 #include "resource/catalog/resource_router.h"
 
 namespace QL::Resource {
@@ -28,25 +26,6 @@ void InitRouteInfo(Routers& routers, const ResourceManifest& manifest, bool isLo
     }
 }
 
-Platform::StringMap<ResourceId> IndexAssets(const ResourceManifest& manifest) {
-    std::vector<ResourceId> ids;
-    ids.reserve(manifest.GetResources().size());
-    for (const ResourceManifest::Resource& resource : manifest.GetResources()) {
-        ids.push_back(resource.Id());
-    }
-    Platform::StringMap<ResourceId> assets(manifest.GetAssets().size());
-    for (const ResourceManifest::Asset& asset : manifest.GetAssets()) {
-        const auto [entry, isNew] =
-            assets.emplace(manifest.GetAssetDirectories()[asset.DirectoryIndex] + asset.Name,
-                           ids[asset.ResourceIndex]);
-        if (!isNew) {
-            throw FrameworkException(
-                Utility::Text::Format("Duplicated asset {0} in manifest", entry->first));
-        }
-    }
-    return assets;
-}
-
 }  // namespace
 
 ResourceTable ResourceTable::Route(const ResourceManifest& local, const ResourceManifest& sandbox,
@@ -55,7 +34,7 @@ ResourceTable ResourceTable::Route(const ResourceManifest& local, const Resource
     InitRouteInfo(routers, local, true, variants);
     InitRouteInfo(routers, sandbox, false, variants);
 
-    ResourceTable table{.manifest = sandbox, .assetInfos = IndexAssets(sandbox)};
+    ResourceTable table{.manifest = sandbox, .assetInfos = AssetIndex(sandbox)};
     table.resourceInfos.reserve(routers.size());
     for (auto& [id, router] : routers) {
         router.ResolveStatus();
@@ -72,8 +51,8 @@ std::shared_ptr<ResourceInfo> ResourceTable::FindResource(const ResourceId& id) 
 }
 
 std::shared_ptr<ResourceInfo> ResourceTable::FindResourceOf(std::string_view assetName) const {
-    const auto found = assetInfos.find(assetName);
-    return found != assetInfos.end() ? FindResource(found->second) : nullptr;
+    const ResourceId* id = assetInfos.Find(assetName);
+    return id ? FindResource(*id) : nullptr;
 }
 
 ResourceInfo DescribeResource(const ResourceManifest::Resource& resource,

@@ -3,7 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/runtime/string_map.h"
+#include "resource/catalog/asset_index.h"
 #include "resource/manifest/resource_info.h"
 #include "resource/manifest/resource_manifest.h"
 #include "resource/manifest/variant_collector.h"
@@ -26,8 +26,7 @@ struct ResourceTable {
     /// The newer of the two.
     ResourceManifest manifest;
     std::unordered_map<ResourceId, std::shared_ptr<ResourceInfo>> resourceInfos;
-    /// The resource that holds each asset.
-    Platform::StringMap<ResourceId> assetInfos;
+    AssetIndex assetInfos;
 };
 
 /// A manifest's entry as a record, without its dependencies.
