@@ -1,6 +1,7 @@
 #include "platform/runtime/clock.h"
 
 #include <atomic>
+#include <ctime>
 
 #include "platform/runtime/composite_format.h"
 
@@ -25,6 +26,17 @@ std::string ToString(DateTime time) {
 DateTime Clock::UtcNow() {
     const auto source = s_Source.load();
     return source ? source() : std::chrono::floor<DateTime::duration>(DateTime::clock::now());
+}
+
+DateTime Clock::LocalNow() {
+    const DateTime now = UtcNow();
+    const std::time_t time = DateTime::clock::to_time_t(now);
+    std::tm local = {};
+    return now + std::chrono::seconds(::localtime_r(&time, &local) ? local.tm_gmtoff : 0);
+}
+
+std::int64_t Clock::UnixSeconds() {
+    return std::chrono::floor<std::chrono::seconds>(UtcNow()).time_since_epoch().count();
 }
 
 void Clock::SetSource(DateTime (*source)()) {

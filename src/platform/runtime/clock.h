@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace QL::Platform {
@@ -15,6 +16,12 @@ using DateTime = std::chrono::sys_time<std::chrono::microseconds>;
 namespace Clock {
 
 [[nodiscard]] DateTime UtcNow();
+
+/// Shifted into the device's time zone, for showing.
+[[nodiscard]] DateTime LocalNow();
+
+/// Whole seconds since 1970-01-01 UTC.
+[[nodiscard]] std::int64_t UnixSeconds();
 
 /// Replaces the system's clock; null brings it back.
 void SetSource(DateTime (*source)());

@@ -26,6 +26,11 @@ Settings& GetSettings() {
     return s_Settings;
 }
 
+bool IsEditor() {
+    const RuntimePlatform platform = GetEnvironment().platform;
+    return platform == RuntimePlatform::WindowsEditor || platform == RuntimePlatform::OSXEditor;
+}
+
 void Quit() {
     s_QuitRequested = true;
 }

@@ -32,6 +32,9 @@ struct Environment {
     std::string persistentDataPath;
     /// 0 when the screen reports none.
     float screenDpi = 0;
+    /// In pixels; 0 without a screen.
+    int screenWidth = 0;
+    int screenHeight = 0;
 };
 
 enum class ThreadPriority { Low, Normal, High };
@@ -61,6 +64,9 @@ struct Settings {
 
 [[nodiscard]] Environment& GetEnvironment();
 [[nodiscard]] Settings& GetSettings();
+
+/// Whether the environment's platform is one of the editors.
+[[nodiscard]] bool IsEditor();
 
 /// Ends the application once the running frame is over. Any thread and a signal handler may call.
 void Quit();

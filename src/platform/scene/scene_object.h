@@ -34,6 +34,7 @@ public:
     /// Destroys the object and all below it at the end of the frame. Until then they stay usable,
     /// but get no start, per-frame or end-of-frame hook.
     void Destroy();
+    [[nodiscard]] bool IsDoomed() const { return m_Doomed || (m_Parent && m_Parent->IsDoomed()); }
 
     /// Lets the whole tree that this object is in survive the loading of other scenes.
     void KeepAcrossScenes();
@@ -101,7 +102,6 @@ private:
 
     Component& Attach(std::unique_ptr<Component> component, const Type& type);
     [[nodiscard]] const SceneObject& Root() const { return m_Parent ? m_Parent->Root() : *this; }
-    [[nodiscard]] bool IsDoomed() const { return m_Doomed || (m_Parent && m_Parent->IsDoomed()); }
     [[nodiscard]] std::unique_ptr<SceneObject> Detach();
     void MoveToScene(Scene& scene);
 
