@@ -14,7 +14,9 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
 #include "shell/global_accessor.h"
+#include "shell/launch_events.h"
 #include "shell/module_components.h"
+#include "varo/varo.h"
 
 namespace QL {
 namespace {
@@ -45,6 +47,11 @@ void InstallIfNamed(const std::string& typeName, void (*install)(std::shared_ptr
     if (std::unique_ptr<IHelper> helper = type ? type->CreateInstance<IHelper>() : nullptr) {
         install(std::move(helper));
     }
+}
+
+template <class Record>
+void Fire() {
+    _G::Event()->Fire({}, Record::Create());
 }
 
 }  // namespace
@@ -135,6 +142,15 @@ void GameEntryComponent::OnUpdate() {
     const float realElapseSeconds = Platform::Time::UnscaledDeltaTime();
     m_RegisteredUpdateAction(elapseSeconds, realElapseSeconds);
     FrameworkEntry::Update(elapseSeconds, realElapseSeconds);
+}
+
+// The system's permission dialog answers by giving the focus back.
+void GameEntryComponent::OnFocus(bool hasFocus) {
+    if (hasFocus) {
+        VARO::Varo::RequestPermission(Fire<LaunchView::Evt_OnShowAndroidPermission>,
+                                      Fire<LaunchView::Evt_OnShowGotoSettings>,
+                                      Fire<LaunchView::Evt_OnGetPermission>);
+    }
 }
 
 void GameEntryComponent::OnLowMemory() {

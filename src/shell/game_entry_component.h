@@ -68,6 +68,7 @@ private:
 
     void OnCreate() override;
     void OnUpdate() override;
+    void OnFocus(bool hasFocus) override;
     void OnLowMemory() override;
     void OnQuit() override;
     void OnQuitting();

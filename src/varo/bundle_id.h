@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "varo/utility/singleton.h"
+
+namespace VARO {
+
+/// The packages in which the game is distributed.
+enum class BUNDLE { WINDOWS, H5, GOOGLE, IOS };
+
+/// The ways to log in. EMPTY: nobody is logged in.
+enum class CHANNEL_NAME { EMPTY, OSKARET, GUEST, WEIXIN, APPLE_ID, GOOGLE, FACEBOOK };
+
+/// The host and the analytics services know a channel by this name.
+[[nodiscard]] std::string ToString(CHANNEL_NAME channel);
+
+/// Which package this build is, and through which channel the player has logged in.
+class BundleID final : public PlainSingleton<BundleID> {
+public:
+    /// The package's bundle id.
+    [[nodiscard]] static std::string_view Bundle_ID(BUNDLE bundle);
+
+    /// Chooses the bundle id: that of an H5 build, in the editor the publishing component's, and
+    /// otherwise the application's identifier.
+    void Start();
+
+    /// Empty before Start.
+    [[nodiscard]] const std::string& bundleId() const { return m_BundleId; }
+
+    /// Nothing when the bundle id is that of no package.
+    [[nodiscard]] std::optional<BUNDLE> Bundle() const;
+
+    [[nodiscard]] CHANNEL_NAME LoginChannel() const { return m_Channel; }
+    void SetLoginChannel(CHANNEL_NAME channel) { m_Channel = channel; }
+    [[nodiscard]] bool IsGuestAccount() const { return m_Channel == CHANNEL_NAME::GUEST; }
+
+    /// The account service's number for the channel. Both log an error for EMPTY, which gives 0,
+    /// and for a channel that this package does not offer, which gives nothing.
+    [[nodiscard]] std::optional<int> GetLoginChannelID() const;
+    [[nodiscard]] std::optional<int> GetLoginChannelID(CHANNEL_NAME channel) const;
+
+    /// Becomes the first package and channel with that number. Throws std::invalid_argument when
+    /// there is none.
+    void LocalSet(int channleId);
+
+private:
+    std::string m_BundleId;
+    CHANNEL_NAME m_Channel = CHANNEL_NAME::EMPTY;
+};
+
+}  // namespace VARO

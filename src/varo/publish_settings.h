@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/runtime/type_traits.h"
+#include "varo/callback.h"
+
+namespace VARO {
+
+/// From the name of an event to what an analytics service knows it by.
+using EventTable = std::map<std::string, std::string, std::less<>>;
+
+/// The account service of each environment: a scheme and a host, without a "/" at the end.
+struct WebAddresses {
+    std::string lan;
+    std::string wan;
+    std::string wanTest;
+
+    static void Describe(Platform::TypeBuilder& type);
+};
+
+struct StoreSettings {
+    /// In both addresses "{0}" stands for the application's id at that store.
+    std::string androidPage;
+    std::string iosReviewPage;
+    std::string iosAppId;
+
+    static void Describe(Platform::TypeBuilder& type);
+};
+
+struct AttributionDefine {
+    std::string Token;
+    /// Events without a token are not sent.
+    EventTable EventMap;
+
+    static void Describe(Platform::TypeBuilder& type);
+};
+
+struct AdMediationDefine {
+    std::string SdkKey;
+    std::string RewardedAdUnitId;
+
+    static void Describe(Platform::TypeBuilder& type);
+};
+
+struct CustomerServiceDefine {
+    static constexpr const char* Robot_Entrance = "E001";
+    static constexpr const char* HelpCenter_Entrance = "E002";
+
+    std::string AppKey;
+    std::string Domain;
+    std::string Android_AppId;
+    std::string iOS_AppId;
+
+    static void Describe(Platform::TypeBuilder& type);
+};
+
+/// The publisher's addresses and accounts, which differ from build to build (docs/formats.md).
+struct PublishSettings {
+    WebAddresses accountService;
+    StoreSettings stores;
+    AttributionDefine attribution;
+    AdMediationDefine adMediation;
+    CustomerServiceDefine customerService;
+
+    static void Describe(Platform::TypeBuilder& type);
+};
+
+/// The host fills them in before it loads the first scene.
+[[nodiscard]] PublishSettings& GetPublishSettings();
+
+}  // namespace VARO

@@ -1,0 +1,149 @@
+#include "varo/websystem/web_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/composite_format.h"
+#include "platform/runtime/type_registry.h"
+#include "varo/record_constants.h"
+#include "varo/sdk/sdk_manager.h"
+#include "varo/ui/ui_message.h"
+#include "varo/utility/varo_logger.h"
+#include "varo/websystem/web_addr_config.h"
+
+namespace VARO {
+namespace {
+
+using Platform::Format;
+
+const char* TipFor(TransportState state) {
+    switch (state) {
+        case TransportState::ConnectionError: return "REQUEST_TIMEOUT";
+        case TransportState::ProtocolError: return "REQUEST_NOTDEFINE";
+        default: return "Web_request_error";
+    }
+}
+
+void ShowTip(const std::string& msg, WebMsgType msgType, int code) {
+    UIMessage::Instance().ShowTips(msg, Format("({0}:{1})", WebManager::GetMsgStr(msgType), code));
+}
+
+}  // namespace
+
+QL_REGISTER_TYPE(WebManager);
+
+void WebManager::Startup() {
+    BundleID::Instance().Start();
+    WebAddrConfig::Instance().Start();
+}
+
+void WebManager::Send(WebMsgType msgType, const Json& jObj, const SendOptions& options) {
+    HTTPProxy proxy{.URL = WebURLConfig::Instance().GetURL(msgType), .Timeout = TIME_OUT};
+    if (proxy.URL.empty()) {
+        VAROLogger::Error(Format("Request '{0}' has no address in bundle '{1}'.",
+                                 GetMsgStr(msgType), BundleID::Instance().bundleId()));
+        ErrorHandler(msgType, TransportState::ConnectionError, 0, jObj, {});
+        return;
+    }
+
+    if (!options.notPost) {
+        proxy.PostData = FieldsOf(jObj);
+    } else if (const std::string query = Platform::EncodeForm(FieldsOf(jObj)); !query.empty()) {
+        proxy.URL += "?" + query;
+    }
+    proxy.CallFunc = [self = Platform::Handle(this), msgType, jObj, options](
+                         TransportState state, const std::string& text, int responseCode) {
+        if (!self) {
+            return;
+        }
+        if (!options.onlySend) {
+            self->HideWaiting();
+        }
+        if (state == TransportState::Completed && responseCode >= 200 && responseCode <= 206) {
+            self->DispatchMessage(msgType, text);
+        } else {
+            self->ErrorHandler(msgType, state, responseCode, jObj, options);
+        }
+    };
+    proxy.Request();
+    if (!options.onlySend) {
+        ShowWaiting();
+    }
+}
+
+bool WebManager::RegisterMessageListener(WebMsgType msgType, Listener listener) {
+    return CacheListener(msgType, std::move(listener));
+}
+
+bool WebManager::CacheListener(WebMsgType msgType, Listener listener) {
+    m_MsgListenerCache[msgType].Add(std::move(listener));
+    return true;
+}
+
+void WebManager::UnregisterMessageListener(WebMsgType msgType, const Listener& listener) {
+    m_MsgListenerCache[msgType].Remove(listener);
+}
+
+std::string WebManager::GetMsgStr(WebMsgType msgType) {
+    const auto* route = WebURLConfig::FindRoute(msgType);
+    return route ? std::string(route->shortName) : Platform::ToText(msgType);
+}
+
+void WebManager::DispatchMessage(WebMsgType msgType, std::string_view msg) {
+    const auto& listeners = m_MsgListenerCache[msgType];
+    if (!listeners) {
+        return;
+    }
+    Json answer;
+    int code = 0;
+    std::string message;
+    const bool isWellFormed = ReadAnswer(msgType, msg, [&](Json object) {
+        code = IntegerField(object, "code");
+        message = FieldOf(object, "msg").is_null() ? "" : TextField(object, "msg");
+        answer = std::move(object);
+    });
+    if (!isWellFormed) {
+        return;
+    }
+
+    if (code == static_cast<int>(WebRstCode::Success)) {
+        listeners(TextOf(answer["content"]));
+    } else if (code == static_cast<int>(WebRstCode::Maintenance)) {
+        CallIfSet(m_MaintenanceHandler, answer);
+    } else {
+        ShowTip(message, msgType, code);
+        EventSystem::EventManager::Instance().Brocast(EventSystem::EEventType::Proc_Web_Error,
+                                                      std::make_any<Json>(std::move(answer)));
+        if (msgType == WebMsgType::GET_WEB_INFO) {
+            SDKManager::Instance().TrackEvent(RecordConstants::s_Analyzefailed);
+        }
+    }
+}
+
+void WebManager::ErrorHandler(WebMsgType msgType, TransportState state, int resCode,
+                              const Json& jObj, const SendOptions& options) {
+    if (state != TransportState::Completed && options.autoRetry &&
+        options.repeatCount < REPEAT_COUNT) {
+        Send(msgType, jObj,
+             {.onlySend = options.onlySend,
+              .autoRetry = true,
+              .repeatCount = options.repeatCount + 1});
+    }
+    ShowTip(TipFor(state), msgType, resCode);
+}
+
+bool WebManager::ReadAnswer(WebMsgType msgType, std::string_view text,
+                            const std::function<void(Json object)>& read) {
+    try {
+        Json object = Platform::ParseJson(text);
+        if (!object.is_object()) {
+            throw Platform::JsonError("A JSON object is expected.");
+        }
+        read(std::move(object));
+        return true;
+    } catch (const Platform::JsonError& error) {
+        VAROLogger::Error(Format("The answer to '{0}' is dropped: {1}", GetMsgStr(msgType), error));
+        return false;
+    }
+}
+
+}  // namespace VARO

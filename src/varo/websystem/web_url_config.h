@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "varo/utility/singleton.h"
+
+namespace VARO {
+
+/// The requests of the account service (docs/protocols.md). The game's code knows the numbers.
+enum class WebMsgType {
+    GET_WEB_INFO = 0,
+    YOMB_REGISTER = 1,
+    YOMB_VERIFY = 2,
+    YOMB_LOGIN = 3,
+    YOMB_GUEST_LOGIN = 4,
+    YOMB_GUEST_BIND = 5,
+    YOMB_BIND_CHECK = 6,
+    YOMB_MODIFY_PASSWORD = 7,
+    YOMB_FIND_PASSWORD = 8,
+    YOMB_MAIL_BIND = 9,
+    REGION_GET = 10,
+    REGION_FIND = 11,
+    RECORD_SEND = 15,
+    CDKEY_GIFT = 16,
+    OPENID_BIND_CHECK = 17,
+    GET_CPOPENID = 18,
+    BIND_BY_CPOPENID = 19,
+};
+
+/// Where each request goes.
+class WebURLConfig final : public PlainSingleton<WebURLConfig> {
+public:
+    struct Route {
+        WebMsgType type;
+        /// What a tip calls the request.
+        std::string_view shortName;
+        std::string_view path;
+    };
+
+    /// Null for a number that is no request's.
+    [[nodiscard]] static const Route* FindRoute(WebMsgType msgType);
+
+    /// The scheme and host, and the whole address. Both are empty while the host is not known.
+    [[nodiscard]] std::string GetIP(WebMsgType msgType) const;
+    [[nodiscard]] std::string GetURL(WebMsgType msgType) const;
+};
+
+}  // namespace VARO
