@@ -9,9 +9,12 @@
 #include "shell/game_entry_component.h"
 #include "shell/global_accessor.h"
 #include "shell/helper.h"
+#include "shell/launch_events.h"
 #include "shell/module_components.h"
 #include "support/checks.h"
+#include "support/phone.h"
 #include "support/temp_directory.h"
+#include "varo/varo.h"
 
 namespace QL::Testing {
 namespace {
@@ -123,6 +126,30 @@ TEST_F(GameEntry, ABadHelperEndsItsCreation) {
         Launch(fields);
         EXPECT_THAT(TakeErrors(), ElementsAre(::testing::EndsWith(message)));
         EXPECT_EQ(Utility::Converter::ScreenDpi(), 0);
+    }
+}
+
+TEST_F(GameEntry, RegainedFocusReportsTheAnswerToAPermissionRequest) {
+    using namespace LaunchView;
+    Phone& phone = Phone::Install();
+    Launch();
+    const std::pair<int, std::string> events[] = {
+        {Evt_OnShowAndroidPermission::s_EventId, "explain"},
+        {Evt_OnShowGotoSettings::s_EventId, "settings"},
+        {Evt_OnGetPermission::s_EventId, "granted"}};
+    for (const auto& event : events) {
+        _G::Event()->Subscribe(event.first, [&](auto&&...) { s_Trace.push_back(event.second); });
+    }
+    for (const auto& [id, name] : events) {
+        VARO::Varo::CheckPermission({});
+        FrameLoop::NotifyFocus(false);
+        if (name == "granted") {
+            phone.permissions = {"android.permission.WRITE_EXTERNAL_STORAGE"};
+        }
+        FrameLoop::NotifyFocus(true);
+        EXPECT_THAT(s_Trace, IsEmpty());
+        StepFrames();
+        EXPECT_THAT(std::exchange(s_Trace, {}), ElementsAre(name));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/framework_exception.h"
 #include "base/reference_pool.h"
 #include "platform/runtime/type_registry.h"
+#include "varo/websystem/server_config.h"
 
 namespace Game {
 
@@ -28,5 +29,9 @@ public:
 };
 
 QL_REGISTER_TYPE(Plugin);
+
+extern "C" [[gnu::visibility("default")]] VARO::ServerConfig* LoginRecord() {
+    return &VARO::ServerConfig::Instance();
+}
 
 }  // namespace Game
