@@ -268,7 +268,9 @@ TEST_F(Toasts, ATipThatComesTooEarlyIsDroppedAndSpoilsNoLaterOne) {
                                           HasSubstr("MsgTemplate")));
 }
 
-TEST_F(Panels, TheDesktopFormsClaimNothing) {
+using DesktopServices = Panels;
+
+TEST_F(DesktopServices, ClaimNothing) {
     Desktop::InstallAbsentSdks();
     Platform::InstallService<Platform::IAndroidHost>(Desktop::MakeAndroidHost(Note("restart")));
     Platform::InstallService<Platform::IDevice>(Desktop::MakeDevice());
@@ -284,7 +286,7 @@ TEST_F(Panels, TheDesktopFormsClaimNothing) {
     EXPECT_THAT(TakeLog(Severity::Log), ElementsAre("Attribution event e9kb6t (ta_account_id)",
                                                     "Analytics event OpenId (OpenId)"));
     sdk.ShowRewardedAd(
-        [&](RewardRst result, auto...) { trace.push_back(Platform::ToText(result)); });
+        [&](RewardRst result, const auto&...) { trace.push_back(Platform::ToText(result)); });
     std::ignore = Varo::LoginManager();
     for (const CHANNEL_NAME channel : {CHANNEL_NAME::FACEBOOK, CHANNEL_NAME::GOOGLE}) {
         sdk.Login(channel, Note("logged in"));

@@ -19,6 +19,7 @@ void PlaceUnderRoot(Platform::SceneObject& object);
 template <class T>
 class PlainSingleton {
 public:
+    // NOLINTNEXTLINE(bugprone-crtp-constructor-accessibility)
     PlainSingleton(const PlainSingleton&) = delete;
     PlainSingleton& operator=(const PlainSingleton&) = delete;
 
