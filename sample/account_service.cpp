@@ -234,6 +234,8 @@ public:
 
 private:
     static std::string Bind(httplib::Server& http) {
+        // The library's own options would let two services share one port.
+        http.set_socket_options([](socket_t /*socket*/) {});
         const int port = http.set_tcp_nodelay(true).bind_to_any_port("127.0.0.1");
         if (port < 0) {
             throw std::runtime_error("The account service finds no free loopback port.");
