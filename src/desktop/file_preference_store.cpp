@@ -92,7 +92,7 @@ bool FilePreferenceStore::Save() {
         std::visit([&](const auto& held) { Write(stream, held); }, value);
     }
     try {
-        Platform::ReplaceFile(m_Path, stream.Contents());
+        Platform::ReplaceFile(m_Path, stream.Contents(), Platform::FilePrivacy::OwnerOnly);
         return true;
     } catch (const std::system_error& error) {
         Platform::Console::Warning(

@@ -8,6 +8,7 @@
 namespace QL::Desktop {
 
 /// Keeps the preferences in one file (docs/formats.md), which Save replaces whole or not at all.
+/// Only its owner may read it, because a guest's account is in there.
 class FilePreferenceStore final : public Platform::IPreferenceStore {
 public:
     static constexpr std::string_view FileName = "Preferences.dat";

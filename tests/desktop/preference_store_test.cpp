@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "desktop/file_preference_store.h"
 #include "platform/services/service.h"
 #include "support/settings_fixture.h"
@@ -56,6 +58,16 @@ TEST_F(Preferences, AreReadWholeOrNotAtAll) {
         EXPECT_THAT(TakeLog(Severity::Warning), ElementsAre(HasSubstr("Preferences.dat")));
     }
     EXPECT_TRUE(FilePreferenceStore(data.Path()).Save());
+}
+
+TEST_F(Preferences, AreSavedForTheirOwnerOnly) {
+    using std::filesystem::perms;
+    ::umask(0);
+    data.Write("Preferences.dat", Hex(Stored));
+    data.Write("Preferences.dat.tmp", Hex("00"));
+    EXPECT_TRUE(FilePreferenceStore(data.Path()).Save());
+    EXPECT_EQ(std::filesystem::status(data / "Preferences.dat").permissions(),
+              perms::owner_read | perms::owner_write);
 }
 
 TEST_F(Preferences, AreNotSavedOverAFileThatTheDiskFailedToGive) {

@@ -26,12 +26,14 @@ auto FileStream::Checked(Call call) const {
     }
 }
 
-FileStream::FileStream(std::string path, FileMode mode) : m_Path(std::move(path)) {
+FileStream::FileStream(std::string path, FileMode mode, FilePrivacy privacy)
+    : m_Path(std::move(path)) {
     const int flags = mode == FileMode::Read        ? O_RDONLY
                       : mode == FileMode::ReadWrite ? O_RDWR
                       : mode == FileMode::Create    ? O_RDWR | O_CREAT | O_TRUNC
                                                     : O_RDWR | O_CREAT;
-    m_Descriptor = Checked([&] { return ::open(m_Path.c_str(), flags | O_CLOEXEC, 0666); });
+    const mode_t permissions = privacy == FilePrivacy::OwnerOnly ? 0600 : 0666;
+    m_Descriptor = Checked([&] { return ::open(m_Path.c_str(), flags | O_CLOEXEC, permissions); });
 }
 
 FileStream::~FileStream() {
@@ -87,12 +89,14 @@ void SyncPath(const std::string& path) {
     FileStream(path, FileMode::Read).Sync();
 }
 
-void ReplaceFile(const std::string& path, ByteView contents) {
+void ReplaceFile(const std::string& path, ByteView contents, FilePrivacy privacy) {
     const std::filesystem::path directory = std::filesystem::absolute(path).parent_path();
     const std::string temporary = path + ".tmp";
     std::filesystem::create_directories(directory);
+    // One that a crash has left behind would pass its permissions on.
+    ::unlink(temporary.c_str());
     try {
-        FileStream file(temporary, FileMode::Create);
+        FileStream file(temporary, FileMode::Create, privacy);
         file.Write(contents);
         // Without this the rename could reach the disk before the data that it names.
         file.Sync();

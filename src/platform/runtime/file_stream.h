@@ -14,11 +14,14 @@ enum class FileMode {
     OpenOrCreate,  ///< A new file, or an existing one as it is.
 };
 
+/// Who may use a file that is created. One that exists keeps its permissions.
+enum class FilePrivacy { Default, OwnerOnly };
+
 /// An open file. Nothing is buffered: every call reaches the operating system, and a failure throws
 /// a std::system_error that names the path.
 class FileStream final : public PositionedStream {
 public:
-    FileStream(std::string path, FileMode mode);
+    FileStream(std::string path, FileMode mode, FilePrivacy privacy = FilePrivacy::Default);
     ~FileStream() override;
 
     [[nodiscard]] std::size_t Read(ByteSpan buffer) override;
@@ -52,6 +55,7 @@ void SyncPath(const std::string& path);
 
 /// Gives the file new contents, creating it and its directory when missing. Whether the call
 /// returns, throws or is killed, the file holds either its old contents or all of the new.
-void ReplaceFile(const std::string& path, ByteView contents);
+void ReplaceFile(const std::string& path, ByteView contents,
+                 FilePrivacy privacy = FilePrivacy::Default);
 
 }  // namespace QL::Platform
