@@ -1,5 +1,6 @@
 #include "desktop/http_client.h"
 
+#include <algorithm>
 #include <csignal>
 #include <list>
 #include <thread>
@@ -11,6 +12,15 @@ namespace {
 
 using Http::Exchange;
 using Http::Mailbox;
+
+/// The error of a local address names the path, which takes in the query.
+std::string WithoutQuery(std::string error, std::string_view url) {
+    const std::string_view query = url.substr(std::min(url.find('?'), url.size()));
+    if (const std::size_t at = error.find(query); at != std::string::npos) {
+        error.erase(at, query.size());
+    }
+    return error;
+}
 
 /// The background thread, and the connections that it keeps open between requests.
 class Worker {
@@ -88,7 +98,7 @@ private:
         }
         return job.exchange->Advance();
     } catch (const std::exception& error) {
-        job.mailbox->PutOutcome({.error = error.what()});
+        job.mailbox->PutOutcome({.error = WithoutQuery(error.what(), job.request.url)});
         return Exchange::State::Finished;
     }
 
