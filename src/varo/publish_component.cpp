@@ -20,6 +20,14 @@ void PublishComponent::OnStart() {
     Varo::Init();
 }
 
+void PublishComponent::OnDestroy() {
+    // Otherwise a later destroy hook could start a routine that nothing stops.
+    if (Varo::Behaviour().Get() == this) {
+        Varo::SetBehaviour({});
+    }
+    StopAllRoutines();
+}
+
 RoutineHandle PublishComponent::StartRoutine(Routine routine) {
     RoutineHandle handle = m_Routines.emplace_back();
     Run(this, std::move(routine), handle).Forget();

@@ -42,7 +42,7 @@ private:
     friend class Varo;
 
     void OnStart() override;
-    void OnDestroy() override { StopAllRoutines(); }
+    void OnDestroy() override;
 
     RoutineHandle StartRoutine(Routine routine);
     void StopAllRoutines();

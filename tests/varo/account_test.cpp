@@ -129,7 +129,7 @@ TEST_F(Account, AnAnswerIsHeardEvenBeforeTheNextFrameBegins) {
     for (const auto end = steady_clock::now() + 30s; waiting > 0 && steady_clock::now() < end;) {
         Platform::FrameLoop::IdleUntil(steady_clock::now() + 1ms);
     }
-    EXPECT_THAT(trace, SizeIs(2));
+    EXPECT_THAT(trace, ::testing::UnorderedElementsAre("info", HasSubstr("Loopback")));
 }
 
 TEST_F(Account, AnAccountRegistersAndLogsIn) {
@@ -227,6 +227,19 @@ TEST_F(Account, ACallbackWaitsForItsAnswerAndMayStartTheOperationAgain) {
     web.Send(YOMB_REGISTER, {{"account", "c"}, {"password", ""}});
     Settle();
     EXPECT_THAT(trace, ElementsAre("login", "guest", "again 2", "second"));
+}
+
+TEST_F(Account, AMailBindCallsBackOnce) {
+    Connect();
+    ForceContent("1");
+    const auto bind = [&](ContentCallback callback) {
+        login.BindEmail("a", "b", "c", CHANNEL_NAME::OSKARET, std::move(callback));
+    };
+    bind([&](const std::string& /*content*/) { bind(Hear("again ")); });
+    Settle();
+    web.Send(YOMB_MAIL_BIND, {});
+    Settle();
+    EXPECT_THAT(trace, ElementsAre("again 1"));
 }
 
 TEST_F(Account, AChannelWithoutAnIdSendsNothing) {
@@ -354,6 +367,21 @@ TEST_F(Account, AFailedRequestIsSentFiveTimesAndItsQueryStaysOutOfTheLog) {
     EXPECT_EQ(waiting, 0);
     RunUntil([&] { return !trace.empty(); });
     EXPECT_THAT(Settle(), ElementsAre("/bind/check "));
+}
+
+TEST_F(Account, AQueryStaysOutOfTheLogWhateverHostTheServiceNames) {
+    Connect();
+    for (const char* host : {"file:///missing", "jar:file:///missing!", "jar:", "odd://", ":"}) {
+        SCOPED_TRACE(host);
+        Json table = {{"forceversion", 1}};
+        for (const char* key : {"active", "url", "cdns", "update", "notice", "qaurl"}) {
+            table[key] = host;
+        }
+        ASSERT_TRUE(WebInfo::Instance().ProcURL(table.dump()));
+        web.Send(YOMB_MODIFY_PASSWORD, {{"password", "SECRET"}}, {.notPost = true});
+        Settle();
+        EXPECT_THAT(TakeLog(Severity::Warning), ElementsAre(Not(HasSubstr("SECRET"))));
+    }
 }
 
 TEST_F(Account, AServiceThatIsNotThereIsATimeOutTip) {

@@ -187,6 +187,20 @@ TEST_F(Foundation, RoutinesRunUntilTheyAreStoppedOrTheirBehaviourGoes) {
     EXPECT_THAT(s_Trace, ElementsAre("a", "b", "b", "stopper", "c"));
 }
 
+TEST_F(Foundation, NoRoutineStartsOnABehaviourThatIsGoing) {
+    struct Neighbour final : Platform::Component {
+        void OnDestroy() override {
+            Varo::StartRoutine([](std::stop_token stop) { return Tick("orphan", {}, stop); });
+        }
+    };
+    Launch();
+    Varo::Behaviour()->Owner().AddComponent<Neighbour>();
+    Platform::ReloadLaunchScene();
+    StepFrames(2);
+    EXPECT_THAT(s_Trace, IsEmpty());
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("Behaviour not initialize.")));
+}
+
 class Bus : public ::testing::Test {
 protected:
     using EventManager = EventSystem::EventManager;

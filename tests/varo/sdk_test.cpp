@@ -138,6 +138,8 @@ TEST_F(Sdks, ALoginThroughTheHostFillsTheRecord) {
     Sdk().Login(CHANNEL_NAME::APPLE_ID, Note("failed"));
     HostSays("LoginCallback", "1");
     EXPECT_EQ(Channel(), CHANNEL_NAME::EMPTY);
+    // The failure has dropped the callback, so a stray success finds none.
+    HostSays("LoginCallback", "0");
 
     Sdk().Login(CHANNEL_NAME::WEIXIN, [&] { Sdk().Login(CHANNEL_NAME::GOOGLE, Note("second")); });
     HostSays("SetOpenID", "abc");

@@ -46,6 +46,9 @@ public:
     /// Null, with a logged error, while there is no such canvas.
     [[nodiscard]] static MessageTips* Instance();
 
+    /// For the game's code; the pool is there from the start.
+    void OnInit() const {}
+
     static void QuickMsg(std::string msg);
     void ShowMsg(std::string msg);
 

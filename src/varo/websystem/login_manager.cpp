@@ -258,8 +258,8 @@ void LoginManager::OnOpenIdCheck(const std::string& content) {
     }
 }
 
-void LoginManager::OnMailBind(const std::string& content) const {
-    CallIfSet(m_BindEmailCallback, content);
+void LoginManager::OnMailBind(const std::string& content) {
+    CallPending(m_BindEmailCallback, content);
 }
 
 }  // namespace VARO

@@ -54,7 +54,6 @@ public:
     /// Binds `openId`, an account at the channel's provider, to the one that is logged in.
     void BindByCpOpenId(CHANNEL_NAME channel, std::string_view openId, Callback callback = {});
 
-    /// Unlike the others, this callback stays for every later answer.
     void BindEmail(std::string_view account, std::string_view password, std::string_view email,
                    CHANNEL_NAME channel, ContentCallback callback = {});
 
@@ -83,7 +82,7 @@ private:
     void OnGuestLogin(const std::string& content);
     void OnGuestBind(const std::string& content);
     void OnOpenIdCheck(const std::string& content);
-    void OnMailBind(const std::string& content) const;
+    void OnMailBind(const std::string& content);
     void FinishAccountLogin();
 
     std::map<WebMsgType, Callback> m_Pending;
