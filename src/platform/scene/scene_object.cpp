@@ -24,12 +24,12 @@ SceneObject& SceneObject::CreateIn(Scene& scene, std::string name) {
 }
 
 SceneObject* SceneObject::Find(std::string_view path) {
-    for (const auto& scene : World::Get().LoadedScenes()) {
+    for (const Scene* scene : World::Get().LiveScenes()) {
         if (SceneObject* found = FindAmong(scene->roots, path)) {
             return found;
         }
     }
-    return FindAmong(World::Get().KeptScene().roots, path);
+    return nullptr;
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {

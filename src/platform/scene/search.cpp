@@ -7,7 +7,7 @@
 namespace QL::Platform {
 
 SceneObject* FindObject(const std::function<bool(const SceneObject&)>& matches) {
-    for (const Scene* scene : {&World::Get().ActiveScene(), &World::Get().KeptScene()}) {
+    for (const Scene* scene : World::Get().LiveScenes()) {
         for (const auto& root : scene->roots) {
             for (SceneObject* object : root->SelfAndDescendants()) {
                 if (matches(*object) && object->ActiveInHierarchy() && !object->IsDoomed()) {

@@ -17,6 +17,12 @@ Scene& World::AddScene(std::string name) {
     return *m_Loaded.emplace_back(std::make_unique<Scene>(std::move(name)));
 }
 
+std::vector<Scene*> World::LiveScenes() {
+    std::vector<Scene*> scenes(m_Loaded.size() + 1, &m_Kept);
+    std::ranges::transform(m_Loaded, scenes.begin(), &std::unique_ptr<Scene>::get);
+    return scenes;
+}
+
 bool World::RemoveScene(Scene& scene) {
     const auto slot = std::ranges::find(m_Loaded, &scene, &std::unique_ptr<Scene>::get);
     if (slot == m_Loaded.end() || m_Loaded.size() == 1) {
@@ -82,10 +88,9 @@ void World::DoomAll(Scene& scene) {
 }
 
 void World::DoomEverything() {
-    for (const auto& scene : m_Loaded) {
+    for (Scene* scene : LiveScenes()) {
         DoomAll(*scene);
     }
-    DoomAll(m_Kept);
     DoomAll(m_Templates);
 }
 

@@ -24,6 +24,9 @@ public:
     }
     Scene& AddScene(std::string name);
 
+    /// The loaded scenes and the kept one.
+    [[nodiscard]] std::vector<Scene*> LiveScenes();
+
     /// The scene stops being loaded at once, and goes with its objects in the next sweep. False for
     /// the only one.
     bool RemoveScene(Scene& scene);
