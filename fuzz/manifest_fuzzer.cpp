@@ -7,12 +7,9 @@ void QL::Fuzz::TestInput(ByteView input) {
     using Resource::ResourceManifest;
     TestRoundTrip(Resource::ResourceManifestSerializer(), input,
                   [](const ResourceManifest& again, const ResourceManifest& read) {
-                      for (const auto& resource : read.GetResources()) {
-                          if (!resource.Name.empty()) {
-                              const auto path =
-                                  std::filesystem::path("/root") / resource.Id().NameWithHash(0);
-                              Require(path.lexically_normal().string().starts_with("/root/"));
-                          }
+                      for (const auto& id : read.GetResourceIds()) {
+                          const auto path = std::filesystem::path("/root") / id.NameWithHash(0);
+                          Require(path.lexically_normal().string().starts_with("/root/"));
                       }
                       return again.GetContents() == read.GetContents();
                   });

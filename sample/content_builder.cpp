@@ -117,7 +117,7 @@ Content::Content(const ContentSource& source) {
 Files Content::CdnFiles() const {
     Files files = {{std::string(Resource::ResManifestFileName), m_ManifestFile}};
     for (std::size_t i = 0; i < m_Stored.size(); ++i) {
-        files[DescribeResource(m_Manifest.GetResources()[i], m_Manifest).FileName()] = m_Stored[i];
+        files[DescribeResource(m_Manifest, i).FileName()] = m_Stored[i];
     }
     return files;
 }
@@ -125,7 +125,7 @@ Files Content::CdnFiles() const {
 Files Content::PackageFiles() const {
     std::map<std::string, Files> byContainer;
     for (std::size_t i = 0; i < m_Stored.size(); ++i) {
-        const auto info = DescribeResource(m_Manifest.GetResources()[i], m_Manifest);
+        const auto info = DescribeResource(m_Manifest, i);
         if (info.UpdateTag == Resource::UpdateTag::Prerequisite) {
             byContainer[info.FileSystemName][info.Stored().name] = m_Stored[i];
         }

@@ -16,10 +16,6 @@ std::uint32_t HashOf(std::string_view name) {
 
 AssetIndex::AssetIndex(const ResourceManifest& manifest)
     : m_Manifest(manifest), m_Slots(std::bit_ceil(manifest.GetAssets().size() * 3 / 2 + 1)) {
-    m_ResourceIds.reserve(manifest.GetResources().size());
-    for (const ResourceManifest::Resource& resource : manifest.GetResources()) {
-        m_ResourceIds.push_back(resource.Id());
-    }
     std::string name;
     for (std::int32_t index = 0; const ResourceManifest::Asset& asset : manifest.GetAssets()) {
         name.assign(manifest.GetAssetDirectories()[asset.DirectoryIndex]).append(asset.Name);
@@ -35,8 +31,9 @@ AssetIndex::AssetIndex(const ResourceManifest& manifest)
 
 const ResourceId* AssetIndex::Find(std::string_view assetName) const {
     const std::int32_t index = m_Slots[Probe(assetName, HashOf(assetName))].assetIndex;
-    return index != Slot::Empty ? &m_ResourceIds[m_Manifest.GetAssets()[index].ResourceIndex]
-                                : nullptr;
+    return index != Slot::Empty
+               ? &m_Manifest.GetResourceIds()[m_Manifest.GetAssets()[index].ResourceIndex]
+               : nullptr;
 }
 
 std::size_t AssetIndex::Probe(std::string_view assetName, std::uint32_t hash) const {

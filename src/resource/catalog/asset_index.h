@@ -32,7 +32,6 @@ private:
     [[nodiscard]] std::size_t Probe(std::string_view assetName, std::uint32_t hash) const;
 
     ResourceManifest m_Manifest;
-    std::vector<ResourceId> m_ResourceIds;
     /// A power of two, and never full.
     std::vector<Slot> m_Slots{1};
 };

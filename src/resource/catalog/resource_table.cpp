@@ -2,45 +2,58 @@
 
 #include <unordered_set>
 
-#include "resource/catalog/resource_router.h"
-
 namespace QL::Resource {
 namespace {
 
-using Routers = std::unordered_map<ResourceId, ResourceRouter>;
-
-void InitRouteInfo(Routers& routers, const ResourceManifest& manifest, bool isLocal,
-                   const VariantCollector& variants) {
-    for (const ResourceManifest::Resource& resource : manifest.GetResources()) {
-        if (!variants.IsActiveVariant(resource.Variant)) {
-            continue;
+/// Each once, in their order, and with an inactive variant replaced by its target.
+std::vector<ResourceId> GetDependencyResourceIds(const ResourceManifest& manifest,
+                                                 std::size_t index,
+                                                 const VariantCollector& variants) {
+    const std::vector<std::int32_t>& indexes = manifest.GetResources()[index].DependencyIndexes;
+    std::vector<ResourceId> ids;
+    std::unordered_set<ResourceId> seen;
+    for (const std::int32_t dependency : indexes) {
+        ResourceId id = manifest.GetResourceIds()[dependency];
+        if (!variants.IsActiveVariant(id.Variant())) {
+            id = {id.Name(), variants.GetTargetVariant(id.Variant()).value_or(""), id.Extension()};
         }
-        ResourceInfo info = DescribeResource(resource, manifest);
-        if (!isLocal) {
-            info.DependencyResourceIds =
-                GetDependencyResourceIds(resource, manifest.GetResources(), variants);
+        if (indexes.size() == 1 || seen.insert(id).second) {
+            ids.push_back(std::move(id));
         }
-        ResourceRouter& router =
-            routers.try_emplace(info.ResourceId, info.ResourceId).first->second;
-        router.SetInfo(isLocal, std::move(info));
     }
+    return ids;
+}
+
+/// Picks the description that counts, and so where the file is.
+ResourceInfo ResolveRoute(std::optional<ResourceInfo> local, ResourceInfo sandbox) {
+    // The package has no file for what it lists as on demand.
+    if (local && local->UpdateTag != UpdateTag::OnDemand && local->HasSameContent(sandbox)) {
+        local->IsReady = true;
+        return std::move(*local);
+    }
+    sandbox.InSandbox = true;
+    return sandbox;
 }
 
 }  // namespace
 
 ResourceTable ResourceTable::Route(const ResourceManifest& local, const ResourceManifest& sandbox,
                                    const VariantCollector& variants) {
-    Routers routers(sandbox.GetResources().size());
-    InitRouteInfo(routers, local, true, variants);
-    InitRouteInfo(routers, sandbox, false, variants);
-
+    const auto localIndexes = MatchResources(local, sandbox);
     ResourceTable table{.manifest = sandbox, .assetInfos = AssetIndex(sandbox)};
-    table.resourceInfos.reserve(routers.size());
-    for (auto& [id, router] : routers) {
-        router.ResolveStatus();
-        if (router.Status() != ResourceRouter::StoreStatus::Obsolete) {
-            table.resourceInfos.emplace(id, std::make_shared<ResourceInfo>(router.TakeInfo()));
+    table.resourceInfos.reserve(localIndexes.size());
+    for (std::size_t i = 0; i < localIndexes.size(); ++i) {
+        const ResourceId& id = sandbox.GetResourceIds()[i];
+        if (!variants.IsActiveVariant(id.Variant())) {
+            continue;
         }
+        auto info = std::make_shared<ResourceInfo>(
+            ResolveRoute(localIndexes[i] ? std::optional(DescribeResource(local, *localIndexes[i]))
+                                         : std::nullopt,
+                         DescribeResource(sandbox, i)));
+        // Also for a file of the package: what it depended on may have been split up or dropped.
+        info->DependencyResourceIds = GetDependencyResourceIds(sandbox, i, variants);
+        table.resourceInfos.emplace(id, std::move(info));
     }
     return table;
 }
@@ -55,9 +68,9 @@ std::shared_ptr<ResourceInfo> ResourceTable::FindResourceOf(std::string_view ass
     return id ? FindResource(*id) : nullptr;
 }
 
-ResourceInfo DescribeResource(const ResourceManifest::Resource& resource,
-                              const ResourceManifest& manifest) {
-    return {.ResourceId = resource.Id(),
+ResourceInfo DescribeResource(const ResourceManifest& manifest, std::size_t index) {
+    const ResourceManifest::Resource& resource = manifest.GetResources()[index];
+    return {.ResourceId = manifest.GetResourceIds()[index],
             .FileSystemName = manifest.GetFileSystemNames()[resource.FileSystemIndex],
             .LoadType = resource.LoadType,
             .Length = resource.Length,
@@ -67,23 +80,19 @@ ResourceInfo DescribeResource(const ResourceManifest::Resource& resource,
             .NameAppendHash = manifest.AppendHash()};
 }
 
-std::vector<ResourceId> GetDependencyResourceIds(
-    const ResourceManifest::Resource& resource,
-    const std::vector<ResourceManifest::Resource>& resources, const VariantCollector& variants) {
-    std::vector<ResourceId> ids;
-    std::unordered_set<ResourceId> seen;
-    for (const std::int32_t index : resource.DependencyIndexes) {
-        const ResourceManifest::Resource& dependency = resources.at(index);
-        ResourceId id(dependency.Name,
-                      variants.IsActiveVariant(dependency.Variant)
-                          ? dependency.Variant
-                          : variants.GetTargetVariant(dependency.Variant).value_or(""),
-                      dependency.Extension);
-        if (seen.insert(id).second) {
-            ids.push_back(std::move(id));
-        }
+std::vector<std::optional<std::size_t>> MatchResources(const ResourceManifest& older,
+                                                       const ResourceManifest& newer) {
+    std::unordered_map<ResourceId, std::size_t> indexes(older.GetResourceIds().size());
+    for (const ResourceId& id : older.GetResourceIds()) {
+        indexes.emplace(id, indexes.size());
     }
-    return ids;
+    std::vector<std::optional<std::size_t>> matches;
+    matches.reserve(newer.GetResourceIds().size());
+    for (const ResourceId& id : newer.GetResourceIds()) {
+        const auto found = indexes.find(id);
+        matches.push_back(found != indexes.end() ? std::optional(found->second) : std::nullopt);
+    }
+    return matches;
 }
 
 }  // namespace QL::Resource

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "resource/catalog/asset_index.h"
@@ -13,8 +14,9 @@ namespace QL::Resource {
 /// The resources of the active variants, and the assets of all. Making one touches no file, so any
 /// thread may; what lives in the sandbox is not ready as yet.
 struct ResourceTable {
-    /// Both manifests have been validated. Without a sandbox manifest, pass the package's twice.
-    /// Throws FrameworkException for two assets of one name.
+    /// The sandbox's manifest says what there is, and the package serves what it has unchanged.
+    /// Both have been validated; without a sandbox manifest, pass the package's twice. Throws
+    /// FrameworkException for two assets of one name.
     [[nodiscard]] static ResourceTable Route(const ResourceManifest& local,
                                              const ResourceManifest& sandbox,
                                              const VariantCollector& variants);
@@ -29,13 +31,11 @@ struct ResourceTable {
     AssetIndex assetInfos;
 };
 
-/// A manifest's entry as a record, without its dependencies.
-[[nodiscard]] ResourceInfo DescribeResource(const ResourceManifest::Resource& resource,
-                                            const ResourceManifest& manifest);
+/// The manifest's resource of that index as a record, without its dependencies.
+[[nodiscard]] ResourceInfo DescribeResource(const ResourceManifest& manifest, std::size_t index);
 
-/// Each once, in their order, and with an inactive variant replaced by its target.
-[[nodiscard]] std::vector<ResourceId> GetDependencyResourceIds(
-    const ResourceManifest::Resource& resource,
-    const std::vector<ResourceManifest::Resource>& resources, const VariantCollector& variants);
+/// For each resource of `newer`, the index that it has in `older`.
+[[nodiscard]] std::vector<std::optional<std::size_t>> MatchResources(const ResourceManifest& older,
+                                                                     const ResourceManifest& newer);
 
 }  // namespace QL::Resource

@@ -1,6 +1,7 @@
 #include "resource/manifest/manifest_file.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/utility/compression.h"
 #include "base/utility/path.h"
@@ -40,13 +41,16 @@ public:
     void Add(std::string_view name) {
         std::string path = Utility::Path::GetRegularPath(name);
         // Each file has one spelling. The manifest's name also begins those of the sandbox's own.
-        if (const std::string enclosed = "/" + path + "/"; enclosed.find("//") != enclosed.npos ||
-                                                           enclosed.find("/./") != enclosed.npos ||
-                                                           path.starts_with(ResManifestFileName)) {
+        if (path.find("//") != path.npos || path.find("/./") != path.npos ||
+            path.starts_with("./") || path.ends_with('/') || path.ends_with("/.") ||
+            path.starts_with(ResManifestFileName)) {
             throw FrameworkException(Format("Invalid file name {0} in {1} manifest", name, m_Kind));
         }
         for (auto slash = path.find('/'); slash != path.npos; slash = path.find('/', slash + 1)) {
-            m_Directories.insert(path.substr(0, slash));
+            if (const auto directory = std::string_view(path).substr(0, slash);
+                !m_Directories.contains(directory)) {
+                m_Directories.emplace(directory);
+            }
         }
         if (!m_Files.insert(std::move(path)).second) {
             FailAsDuplicated(name);
@@ -55,10 +59,12 @@ public:
 
     void CheckWhole() const {
         for (const std::string& file : m_Files) {
-            const std::string partial = Download::PartialPathOf(file);
-            if (m_Directories.contains(file) || m_Directories.contains(partial) ||
-                m_Files.contains(partial)) {
-                FailAsDuplicated(file);
+            CheckIsNoPartialFile(file);
+        }
+        for (const std::string& directory : m_Directories) {
+            CheckIsNoPartialFile(directory);
+            if (m_Files.contains(directory)) {
+                FailAsDuplicated(directory);
             }
         }
     }
@@ -68,6 +74,14 @@ public:
     }
 
 private:
+    void CheckIsNoPartialFile(std::string_view path) const {
+        if (path.ends_with(m_PartialSuffix) &&
+            m_Files.contains(path.substr(0, path.size() - m_PartialSuffix.size()))) {
+            FailAsDuplicated(path);
+        }
+    }
+
+    const std::string m_PartialSuffix = Download::PartialPathOf({});
     std::string_view m_Kind;
     Platform::StringSet m_Files;
     Platform::StringSet m_Directories;
@@ -78,13 +92,13 @@ bool IsIndexOf(std::int32_t index, const std::vector<Entry>& entries) {
     return index >= 0 && index < std::ssize(entries);
 }
 
-bool IsSound(const ResourceManifest::Resource& resource, const ResourceManifest& manifest) {
-    return !resource.Name.empty() && resource.Length >= 0 &&
-           resource.LoadType <= LoadType::LoadFromStreamAndDecrypt &&
+bool IsSound(const ResourceManifest::Resource& resource, const ResourceId& id,
+             const ResourceManifest& manifest) {
+    return resource.Length >= 0 && resource.LoadType <= LoadType::LoadFromStreamAndDecrypt &&
            resource.UpdateTag <= UpdateTag::OnDemand &&
            IsIndexOf(resource.FileSystemIndex, manifest.GetFileSystemNames()) &&
            (manifest.GetFileSystemNames()[resource.FileSystemIndex].empty() ||
-            resource.Id().FullName().size() <= FileSystem::StringData::MaxLength) &&
+            id.FullName().size() <= FileSystem::StringData::MaxLength) &&
            std::ranges::all_of(resource.DependencyIndexes, [&](std::int32_t index) {
                return IsIndexOf(index, manifest.GetResources());
            });
@@ -106,13 +120,14 @@ ResourceManifest ReadManifest(ByteView bytes, std::string_view kind) {
 
 void ValidateManifest(const ResourceManifest& manifest, std::string_view kind) {
     FileTree files(kind);
-    Platform::StringSet fullNames;
-    for (const ResourceManifest::Resource& resource : manifest.GetResources()) {
-        if (!IsSound(resource, manifest)) {
+    std::unordered_set<std::string_view> fullNames(manifest.GetResources().size());
+    for (std::size_t i = 0; i < manifest.GetResources().size(); ++i) {
+        const ResourceManifest::Resource& resource = manifest.GetResources()[i];
+        const ResourceId& id = manifest.GetResourceIds()[i];
+        if (!IsSound(resource, id, manifest)) {
             throw FrameworkException(
                 Format("Invalid resource {0} in {1} manifest", resource.Name, kind));
         }
-        const ResourceId id = resource.Id();
         if (!fullNames.insert(id.FullName()).second) {
             files.FailAsDuplicated(id.FullName());
         }

@@ -62,9 +62,10 @@ public:
 
     /// An invalid manifest.
     ResourceManifest() = default;
+    /// Throws std::invalid_argument for a resource without a name or an extension.
     explicit ResourceManifest(Contents contents);
 
-    [[nodiscard]] bool IsValid() const { return m_Contents != nullptr; }
+    [[nodiscard]] bool IsValid() const { return m_Data != nullptr; }
     [[nodiscard]] std::string_view NativeVersion() const;
     [[nodiscard]] std::int32_t ResourceVersion() const;
     [[nodiscard]] bool AppendHash() const;
@@ -76,8 +77,18 @@ public:
     [[nodiscard]] const auto& GetAssets() const { return GetContents().Assets; }
     [[nodiscard]] const auto& GetResources() const { return GetContents().Resources; }
 
+    /// Of the resources, in their order.
+    [[nodiscard]] const std::vector<ResourceId>& GetResourceIds() const;
+
 private:
-    std::shared_ptr<const Contents> m_Contents;
+    struct Data {
+        Contents contents;
+        std::vector<ResourceId> ids;
+    };
+
+    [[nodiscard]] const Data& Checked() const;
+
+    std::shared_ptr<const Data> m_Data;
 };
 
 }  // namespace QL::Resource

@@ -40,13 +40,18 @@ public:
     explicit Reader(Stream& stream) : m_Stream(stream) { m_Stream.ReadExactly(m_Key); }
 
     ResourceManifest ReadManifest() {
-        return ResourceManifest({.NativeVersion = String(),
-                                 .ResourceVersion = Number(),
-                                 .AssetDirectories = Array(1, &Reader::String),
-                                 .FileSystemNames = Array(1, &Reader::FileName),
-                                 .Assets = Array(ShortestAsset, &Reader::Asset),
-                                 .Resources = Array(ShortestResource, &Reader::Resource),
-                                 .AppendHash = m_Stream.ReadByte() != 0});
+        ResourceManifest manifest({.NativeVersion = String(),
+                                   .ResourceVersion = Number(),
+                                   .AssetDirectories = Array(1, &Reader::String),
+                                   .FileSystemNames = Array(1, &Reader::FileName),
+                                   .Assets = Array(ShortestAsset, &Reader::Asset),
+                                   .Resources = Array(ShortestResource, &Reader::Resource),
+                                   .AppendHash = m_Stream.ReadByte() != 0});
+        // The dots that join three harmless parts can still make a "..".
+        for (const ResourceId& id : manifest.GetResourceIds()) {
+            CheckFileName(id.FullName());
+        }
+        return manifest;
     }
 
     std::int32_t ReadResourceVersion() {
@@ -105,9 +110,8 @@ private:
         if (entry.Extension.empty()) {
             entry.Extension = ResourceManifest::DefaultExtension;
         }
-        // The dots that join three harmless parts can still make a "..".
-        if (!entry.Name.empty()) {
-            CheckFileName(entry.Id().FullName());
+        if (entry.Name.empty()) {
+            throw FrameworkException("Resource: name is null");
         }
         return entry;
     }

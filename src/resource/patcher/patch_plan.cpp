@@ -3,23 +3,21 @@
 namespace QL::Resource {
 
 std::vector<StoredFile> FindDiscards(const ResourceManifest& base, const ResourceManifest& update) {
-    std::unordered_map<ResourceId, ResourceInfo> outdated(base.GetResources().size());
-    for (const ResourceManifest::Resource& resource : base.GetResources()) {
-        ResourceInfo info = DescribeResource(resource, base);
-        outdated.emplace(ResourceId(info.ResourceId), std::move(info));
-    }
+    const auto baseIndexes = MatchResources(base, update);
+    std::vector<bool> isKept(base.GetResources().size());
     std::vector<StoredFile> discards;
-    for (const ResourceManifest::Resource& resource : update.GetResources()) {
-        const ResourceInfo info = DescribeResource(resource, update);
-        if (const auto old = outdated.find(info.ResourceId);
-            old != outdated.end() && old->second.IsSameFile(info)) {
-            outdated.erase(old);
+    for (std::size_t i = 0; i < baseIndexes.size(); ++i) {
+        const ResourceInfo info = DescribeResource(update, i);
+        if (baseIndexes[i] && DescribeResource(base, *baseIndexes[i]).IsSameFile(info)) {
+            isKept[*baseIndexes[i]] = true;
         } else {
             discards.push_back(info.Stored());
         }
     }
-    for (const auto& [id, info] : outdated) {
-        discards.push_back(info.Stored());
+    for (std::size_t i = 0; i < isKept.size(); ++i) {
+        if (!isKept[i]) {
+            discards.push_back(DescribeResource(base, i).Stored());
+        }
     }
     return discards;
 }
@@ -32,8 +30,8 @@ bool HoldsFile(const ResourceTable& table, const ResourceInfo& info) {
 std::vector<ResourceInfo> MakeUpdateList(const ResourceTable& current,
                                          const ResourceTable& target) {
     std::vector<ResourceInfo> updateList;
-    for (const ResourceManifest::Resource& resource : target.manifest.GetResources()) {
-        const auto info = target.FindResource(resource.Id());
+    for (const ResourceId& id : target.manifest.GetResourceIds()) {
+        const auto info = target.FindResource(id);
         if (info && info->InSandbox && info->UpdateTag == UpdateTag::Prerequisite &&
             !HoldsFile(current, *info)) {
             updateList.push_back(*info);
