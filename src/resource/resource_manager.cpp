@@ -117,7 +117,7 @@ void ResourceManager::InitVersionList(bool isReload) {
     if (isReload) {
         StartOver();
     } else {
-        parts.patcher.Shutdown();
+        parts.patcher.Stop();
     }
     parts.InitVersionList(this, parts.loader->CancellationToken()).Forget();
 }
@@ -127,7 +127,8 @@ void ResourceManager::CheckAndCleanupSandbox() {
 }
 
 void ResourceManager::InitResourceLoader() {
-    Created().versionLists.BuildTable();
+    Parts& parts = Created();
+    parts.patcher.Interrupt([&] { parts.versionLists.BuildTable(); });
 }
 
 void ResourceManager::StartPatch(std::string remoteVersionUri) {
@@ -146,7 +147,7 @@ void ResourceManager::ClearAllLocalFiles() {
                 parts.catalog.MarkUnready(id, false);
             }
         }
-        parts.sandbox.Wipe();
+        Platform::Console::Guard([&] { parts.sandbox.Wipe(); });
     });
 }
 

@@ -37,7 +37,7 @@ public:
 
     /// Reads the package's manifest and the sandbox's. A sandbox whose manifest cannot be read is
     /// dropped; when the package's cannot, that is logged and no event follows. A reload first ends
-    /// all loads and unloads everything.
+    /// all loads and unloads every asset.
     void InitVersionList(bool isReload);
 
     /// Drops a sandbox that belongs to another version of the application.

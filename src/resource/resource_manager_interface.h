@@ -50,7 +50,7 @@ public:
     virtual void LoadScene(std::string_view sceneAssetName, const LoadSceneCallbacks& callbacks,
                            LoadSceneOptions options = {}) = 0;
 
-    /// Throws FrameworkException for a scene that is neither from here nor the launch scene.
+    /// Throws FrameworkException for a scene that is not loaded. The last one cannot be unloaded.
     virtual void UnloadScene(std::string_view sceneName, const UnloadSceneCallbacks& callbacks,
                              std::any userData = {}) = 0;
 

@@ -8,6 +8,7 @@
 #include "core/framework_module.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/scene_loader.h"
+#include "resource/loader/load_resource_api.h"
 #include "resource/res.h"
 
 namespace QL::Resource {
@@ -92,7 +93,7 @@ public:
     }
 
     void UnloadScene(std::string_view sceneAssetName, std::any userData) override {
-        Unload(SceneNameOf(sceneAssetName), std::move(userData));
+        Unload(LoadResourceApi::GetSceneName(Checked(sceneAssetName)), std::move(userData));
     }
 
     void LoadAdditionScene(std::string_view location, bool activeOnLoad,

@@ -1,13 +1,17 @@
 #include <atomic>
 #include <semaphore>
+#include <thread>
 
+#include "desktop/http_client.h"
 #include "platform/runtime/memory_stream.h"
 #include "platform/scene/application.h"
 #include "platform/scene/scene_object.h"
+#include "platform/services/service.h"
 #include "resource/file_system/common_file_system_stream.h"
 #include "resource/file_system/file_system_manager.h"
 #include "resource/manifest/resource_manifest_serializer.h"
 #include "support/device.h"
+#include "support/system_calls.h"
 
 namespace QL::Resource {
 namespace {
@@ -48,12 +52,12 @@ protected:
     Patching() { Install(VersionOf(1)); }
 
     /// All but "same" change with the number, and most of them keep their length and their place.
-    static Version VersionOf(int number) {
+    static Version VersionOf(int number, const char* nativeVersion = "1.0") {
         const auto holding = [&](const Source& source) {
             return Holding(Format("{0}{1} {2}", source.name, source.variant, number), source);
         };
         return {
-            .nativeVersion = "1.0",
+            .nativeVersion = nativeVersion,
             .resourceVersion = number,
             .resources = {
                 holding({.name = "screen",
@@ -115,6 +119,17 @@ protected:
         events.clear();
         resources->StartPatch(cdn.Url());
         FramesUntil([&] { return isApplying.load(); });
+    }
+
+    /// `call` has to wait for the worker, which is let go once it is plain that it does.
+    void GoOnDuring(const std::function<void()>& call) {
+        std::binary_semaphore hasReturned(0);
+        const std::jthread releaser([&] {
+            EXPECT_FALSE(hasReturned.try_acquire_for(std::chrono::milliseconds(500)));
+            goOn.release();
+        });
+        call();
+        hasReturned.release();
     }
 
     Trace TakeDownloads() {
@@ -296,6 +311,105 @@ TEST_F(Patching, AKillInMidApplyIsMendedWhereverTheCdnHasGoneMeanwhile) {
     }
 }
 
+TEST_F(Patching, WhicheverCallFailsTheNextLaunchEndsWithWhatIsPublished) {
+    // The sandbox of an older application, which has to go before the new one is patched.
+    LaunchAndPatchTo(2);
+    ExpectVersion(2);
+    Quit();
+    fs::rename(directory / "data", directory / "start");
+    Install(VersionOf(5, "2.0"));
+    const auto onlyCodeOf = [](int number) {
+        Version version = VersionOf(6, "2.0");
+        version.resources[1] = VersionOf(version.resourceVersion = number).resources[1];
+        return version;
+    };
+
+    for (int failing = 0;; ++failing) {
+        fs::remove_all(directory / "data");
+        fs::copy(directory / "start", directory / "data", fs::copy_options::recursive);
+        std::string failed;
+        {
+            const SystemCallHook hook([&, left = failing](const std::string& call) mutable {
+                failed = left == 0 ? call : failed;
+                return left-- == 0;
+            });
+            Launch();
+            for (const int number : {6, 7}) {
+                Publish(onlyCodeOf(number));
+                const std::string expected =
+                    Patch() == "Completed" ? Format("code {0}", number) : "";
+                EXPECT_THAT(Load("code"), testing::StartsWith(expected));
+                EXPECT_THAT(Load("table"),
+                            testing::AnyOf("table 5", "table 6", HasSubstr("NotReady")));
+            }
+            Quit();
+        }
+        if (failed.empty()) {
+            ASSERT_GT(failing, 30);
+            break;
+        }
+        SCOPED_TRACE(failed);
+        std::ignore = TakeErrors();
+        Publish(onlyCodeOf(6));
+        Launch();
+        ASSERT_NE(Patch(), "Failed");
+        ExpectVersion(6);
+        Quit();
+    }
+}
+
+TEST_F(Patching, TheDataAreOnTheDiskBeforeTheManifestThatNamesThem) {
+    Publish(VersionOf(2));
+    Launch();
+    Trace calls;
+    const SystemCallHook hook([&](const std::string& call) {
+        if (const auto name = call.find("/Sandbox"); name != call.npos) {
+            calls.push_back(call.substr(0, call.find(' ') + 1) + call.substr(name + 1));
+        }
+        // As on a file system without hard links.
+        return call.starts_with("link");
+    });
+    ASSERT_EQ(Patch(), "Completed");
+    const auto last = [&](const char* call) {
+        return std::find(calls.rbegin(), calls.rend(), call).base() - calls.begin();
+    };
+    const auto commit = last("rename Sandbox/ResManifest.dat");
+    for (const char* call : {"fsync Sandbox/code.res", "fsync Sandbox/pack.pak"}) {
+        EXPECT_GT(last(call), last("rename Sandbox/text.cn.res")) << call;
+        EXPECT_LT(last(call), commit) << call;
+    }
+    EXPECT_LT(last("rename Sandbox/ResManifest.dat.journal"), last("rename Sandbox/screen.res"));
+    EXPECT_GT(last("remove Sandbox/ResManifest.dat.journal"), commit);
+}
+
+TEST_F(Patching, TheLaunchScreenLoadsWhateverItsLastVersionDependsOn) {
+    Version onDemand = VersionOf(2);
+    onDemand.resources[0].dependencies = {"later.res"};
+    Version withoutVariant = VersionOf(3);
+    withoutVariant.resources.push_back(Holding("", {.name = "font", .variant = "tw"}));
+    withoutVariant.resources[0].dependencies = {"font.tw.res"};
+    for (const Version& version : {withoutVariant, onDemand}) {
+        Publish(version);
+        Launch();
+        ASSERT_EQ(Patch(), "Completed");
+        Launch();
+        EXPECT_EQ(Load("screen"), "screen 1");
+    }
+    EXPECT_EQ(Patch(), "Skipped");
+    EXPECT_EQ(Load("screen"), "screen 2");
+
+    // Only the dependency changes, under an asset that is in use.
+    const AssetHandle held = Finish(Res::LoadAsset("Assets/screen"));
+    Load("extra");
+    FramesUntil([&] { return Res::GetBinaryLength("Assets/extra") > 0; });
+    onDemand.resourceVersion = 4;
+    onDemand.resources[6] = VersionOf(4).resources[6];
+    Publish(onDemand);
+    ASSERT_EQ(Patch(), "Completed");
+    EXPECT_EQ(Finish(Res::LoadAsset("Assets/screen")), held);
+    EXPECT_EQ(Load("extra"), "extra 2");
+}
+
 TEST_F(Patching, ADiskThatFailsInMidApplyFailsThePatchAndServesNothingWrong) {
     LaunchAndPatchTo(2);
     Publish(VersionOf(3));
@@ -308,6 +422,8 @@ TEST_F(Patching, ADiskThatFailsInMidApplyFailsThePatchAndServesNothingWrong) {
     EXPECT_EQ(Patch(), "Failed");
     EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("The disk is full.")));
     EXPECT_THAT(Load("code"), HasSubstr("NotReady"));
+    EXPECT_EQ(resources->GetResVersion(), 3);
+    EXPECT_EQ(resources->ResourceVersion(), 2);
     EXPECT_EQ(Load("screen"), "screen 1");
 
     TakeDownloads();
@@ -374,6 +490,14 @@ TEST_F(Patching, FilesOfAnotherLanguageOrOnDemandAreNotTakenForTheirSuccessors) 
         Launch();
         EXPECT_EQ(Res::GetBinaryLength("Assets/extra") > 0, number == 3);
     }
+    resources->ClearAllLocalFiles();
+    directory.Write("data/TempDownload/extra.res",
+                    Sample::Content(VersionOf(1)).CdnFiles().at("extra.res"));
+    Launch();
+    EXPECT_EQ(Load("extra"), "extra 1");
+    Install(VersionOf(5, "2.0"));
+    Launch();
+    EXPECT_EQ(Res::HasAsset("Assets/extra"), HasAssetResult::NotReady);
 }
 
 TEST_F(Patching, FollowsTagsNamesAndResourcesThatComeAndGo) {
@@ -411,9 +535,7 @@ TEST_F(Patching, AnUpdateOfTheApplicationDropsTheSandboxWithOrWithoutItsManifest
         Launch();
         EXPECT_EQ(Res::HasAsset("Assets/later"), HasAssetResult::AssetOnDisk);
 
-        Version updated = VersionOf(5);
-        updated.nativeVersion = "2.0";
-        Install(updated);
+        Install(VersionOf(5, "2.0"));
         Launch();
         EXPECT_EQ(resources->AppVersion(), "2.0");
         EXPECT_EQ(Load("code"), "code 5");
@@ -437,6 +559,9 @@ TEST_F(Patching, AnOnDemandResourceIsFetchedOnceAndItsLoadsOutwaitEverything) {
     const auto second = BeginLoad("later");
     Trace downloads;
     FramesUntil([&] { return !(downloads = TakeDownloads()).empty(); });
+
+    InitTables(false);
+    FramesUntil([&] { return !TakeDownloads().empty(); });
 
     // The patch replaces the record and clears the cache under the download that hangs.
     Publish(VersionOf(2));
@@ -466,6 +591,7 @@ TEST_F(Patching, LoadsDuringAndAfterAnApplyGetTheNewBytes) {
 
     Publish(VersionOf(3));
     PatchUntilApplying();
+    resources->StartPatch("ignored");
     const std::array loads = {BeginLoad("screen"), BeginLoad("code"), BeginLoad("table"),
                               BeginLoad("later")};
     EXPECT_EQ(Load("same"), "same");
@@ -477,13 +603,36 @@ TEST_F(Patching, LoadsDuringAndAfterAnApplyGetTheNewBytes) {
     EXPECT_TRUE(held);
 }
 
+TEST_F(Patching, ABinaryThatIsReplacedWhileItIsReadIsReadAgain) {
+    /// Keeps the first read of a local file from starting.
+    struct SlowDisk final : Platform::IHttpClient {
+        std::unique_ptr<Platform::IHttpTransfer> Send(Platform::HttpRequest request,
+                                                      Platform::IHttpReceiver& receiver) override {
+            if (!Platform::IsLocalAddress(request.url) || start) {
+                return client->Send(std::move(request), receiver);
+            }
+            start = [this, request, &receiver] { return client->Send(request, receiver); };
+            return nullptr;
+        }
+
+        std::unique_ptr<Platform::IHttpClient> client = Desktop::MakeHttpClient();
+        std::function<std::unique_ptr<Platform::IHttpTransfer>()> start;
+    };
+    LaunchAndPatchTo(2);
+    Platform::InstallService<Platform::IHttpClient>(std::make_unique<SlowDisk>());
+    const auto load = BeginLoad("code");
+    Publish(VersionOf(3));
+    ASSERT_EQ(Patch(), "Completed");
+    const auto read = static_cast<SlowDisk&>(Platform::GetService<Platform::IHttpClient>()).start();
+    EXPECT_EQ(Finish(load), "code 3");
+}
+
 TEST_F(Patching, ClearingOrQuittingWhileAWorkerAppliesIsSafe) {
     LaunchAndPatchTo(2);
     Publish(VersionOf(3));
     PatchUntilApplying();
     const auto waiting = BeginLoad("later");
-    goOn.release();
-    resources->ClearAllLocalFiles();
+    GoOnDuring([&] { resources->ClearAllLocalFiles(); });
     EXPECT_THAT(DataFiles(), IsEmpty());
     EXPECT_EQ(AwaitPatchEnd(), "Completed");
     EXPECT_EQ(Finish(waiting), "later 3");
@@ -496,8 +645,9 @@ TEST_F(Patching, ClearingOrQuittingWhileAWorkerAppliesIsSafe) {
     EXPECT_EQ(Res::HasAsset("Assets/later"), HasAssetResult::NotReady);
 
     PatchUntilApplying();
-    goOn.release();
-    Quit();
+    GoOnDuring([&] { Quit(); });
+    EXPECT_EQ(directory.Read("data/Sandbox/ResManifest.dat"), std::nullopt)
+        << "It was not stopped.";
     LaunchAndPatchTo(3);
     ExpectVersion(3);
 }

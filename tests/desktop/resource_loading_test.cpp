@@ -191,6 +191,18 @@ TEST_F(Loading, AFailureIsReportedOnceLeavesNothingHeldAndCanBeTriedAgain) {
     EXPECT_EQ(Load("main"), "main");
 }
 
+TEST_F(Loading, AssetsAndDependenciesFollowTheVariantRules) {
+    LaunchWith({Holding("", {.name = "main", .dependencies = {"font.tw.res"}}),
+                Holding("simplified", {.name = "font", .variant = "cn"}),
+                Holding("", {.name = "font", .variant = "tw"}),
+                Holding("", {.name = "odd", .dependencies = {"only.tw.res"}}),
+                Holding("", {.name = "only", .variant = "tw"})});
+    Finish(Res::LoadAsset("Assets/main"));
+    EXPECT_THAT(InUseOf("Resource Pool"), ElementsAre("font.cn.res", "main.res"));
+    EXPECT_EQ(Load("font@tw"), "simplified");
+    EXPECT_FAILS(resources->LoadAsset("Assets/odd", Noting()), "cannot find resource only.cn.res");
+}
+
 TEST_F(Loading, AnEntryThatItsContainerLacksDoesNotExist) {
     const Source other = Holding("other", {.name = "other", .fileSystemName = "pack"});
     Install({.resources = {other}});
@@ -315,7 +327,7 @@ TEST_F(Loading, ACallbackMayThrowReloadOrShutDown) {
         Res::LoadAsset("Assets/b", Noting());
         FramesUntil([&] { return hasRun; });
     };
-    LaunchWith({Holding("a", {.name = "a"}), Holding("b", {.name = "b"})});
+    LaunchWith({{.name = "both", .assets = {{"Assets/a", ToBytes("a")}, {"Assets/b", {}}}}});
     loadThen([] { throw std::runtime_error("thrown"); });
     FramesUntil([&] { return std::exchange(trace, {}).size() == 1; });
     EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("thrown")));
@@ -323,7 +335,10 @@ TEST_F(Loading, ACallbackMayThrowReloadOrShutDown) {
     // The first comes from the pool, inside the module's update; the second from a worker.
     for (int round = 0; round < 2; ++round) {
         events.clear();
-        loadThen([&] { resources->InitVersionList(true); });
+        loadThen([&] {
+            resources->InitVersionList(true);
+            Res::UnloadAsset(assets.back());
+        });
         FramesUntil([&] { return !events.empty(); });
         resources->InitResourceLoader();
         Res::UnloadAsset(assets.back());
@@ -407,6 +422,7 @@ TEST_F(Scenes, TheMainSceneReplacesTheLastAndTakesTheAdditiveOnesAway) {
 
     scenes->LoadScene("Fx.orvex", {.userData = 5});
     EXPECT_THAT(Settle(), ElementsAre("Town*", "Battle", "Fx"));
+    InitTables(true);
     scenes->UnloadScene("Town");
     scenes->UnloadScene("Fx.orvex");
     EXPECT_THAT(Settle(), ElementsAre("Battle*"));

@@ -56,7 +56,6 @@ private:
     const Type* m_Type = nullptr;
     Phase m_Phase = Phase::Dormant;
     bool m_Enabled = true;
-    bool m_Doomed = false;
 };
 
 }  // namespace QL::Platform

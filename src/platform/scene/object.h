@@ -14,6 +14,9 @@ public:
     [[nodiscard]] virtual const std::string& Name() const { return m_Name; }
     virtual void SetName(std::string name) { m_Name = std::move(name); }
 
+    /// Whether it will be destroyed at the end of the frame.
+    [[nodiscard]] virtual bool IsDoomed() const { return m_Doomed; }
+
     /// "Name (Type)"
     [[nodiscard]] std::string ToString() const;
 
@@ -24,6 +27,7 @@ private:
     friend class World;
 
     std::string m_Name;
+    bool m_Doomed = false;
 };
 
 }  // namespace QL::Platform

@@ -34,7 +34,9 @@ public:
     /// Destroys the object and all below it at the end of the frame. Until then they stay usable,
     /// but get no start, per-frame or end-of-frame hook.
     void Destroy();
-    [[nodiscard]] bool IsDoomed() const { return m_Doomed || (m_Parent && m_Parent->IsDoomed()); }
+    [[nodiscard]] bool IsDoomed() const override {
+        return Object::IsDoomed() || (m_Parent && m_Parent->IsDoomed());
+    }
 
     /// Lets the whole tree that this object is in survive the loading of other scenes.
     void KeepAcrossScenes();
@@ -113,7 +115,6 @@ private:
     Siblings m_Children;
     int m_Layer = 0;
     bool m_Active = true;
-    bool m_Doomed = false;
     bool m_Ending = false;
 };
 

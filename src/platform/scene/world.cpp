@@ -95,6 +95,7 @@ void World::DoomEverything() {
 }
 
 void World::DoomAsset(std::unique_ptr<Object> asset) {
+    asset->m_Doomed = true;
     m_DoomedAssets.push_back(std::move(asset));
 }
 

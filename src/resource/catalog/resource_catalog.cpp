@@ -68,17 +68,22 @@ void ResourceCatalog::MarkUnready(const ResourceId& id, bool isBeingReplaced) {
 }
 
 AssetCheck ResourceCatalog::CheckAsset(std::string_view assetName) {
-    AssetCheck check = CheckIn(m_Table, assetName);
-    if (check.result == CheckAssetResult::NotExist && m_Table.FindResourceOf(assetName)) {
-        if (AssetCheck standIn = CheckIn(PackageTable(), assetName);
-            standIn.result == CheckAssetResult::Ok) {
-            return standIn;
+    AssetCheck check;
+    try {
+        check = CheckIn(m_Table, assetName);
+    } catch (const FrameworkException&) {
+        if (auto standIn = FindStandIn(assetName)) {
+            return std::move(*standIn);
         }
+        throw;
     }
-    return check;
+    const bool isStuck = check.result == CheckAssetResult::NotExist
+                             ? m_Table.FindResourceOf(assetName) != nullptr
+                             : check.result == CheckAssetResult::NotReady && !knowsCdn;
+    return isStuck ? FindStandIn(assetName).value_or(check) : check;
 }
 
-const ResourceTable& ResourceCatalog::PackageTable() {
+std::optional<AssetCheck> ResourceCatalog::FindStandIn(std::string_view assetName) {
     if (!m_PackageTable) {
         m_PackageTable = ResourceTable::Route(localVersionList, localVersionList, variants);
         ++m_Generation;
@@ -86,7 +91,8 @@ const ResourceTable& ResourceCatalog::PackageTable() {
             info->Revision = m_Generation;
         }
     }
-    return *m_PackageTable;
+    AssetCheck check = CheckIn(*m_PackageTable, assetName);
+    return check.result == CheckAssetResult::Ok ? std::optional(std::move(check)) : std::nullopt;
 }
 
 }  // namespace QL::Resource

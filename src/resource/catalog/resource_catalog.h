@@ -22,6 +22,8 @@ public:
     ResourceManifest sandboxVersionList;
     ResourceManifest updateVersionList;
     VariantCollector variants;
+    /// Whether a patch has been started since the table was built from the device.
+    bool knowsCdn = false;
 
     /// Whether there is a table. Until then it is empty.
     [[nodiscard]] bool IsReady() const { return m_Table.manifest.IsValid(); }
@@ -40,12 +42,12 @@ public:
 
     /// Throws FrameworkException for a dependency that has no record.
     ///
-    /// While the sandbox lacks a prerequisite that the asset needs, the package's version of the
-    /// asset stands in. So the launch screen shows, and the launch reaches the patch that mends it.
+    /// When the asset needs something that is missing and cannot be fetched yet, the package's
+    /// version of it stands in. So the launch screen shows, and the launch reaches the patch.
     [[nodiscard]] AssetCheck CheckAsset(std::string_view assetName);
 
 private:
-    [[nodiscard]] const ResourceTable& PackageTable();
+    [[nodiscard]] std::optional<AssetCheck> FindStandIn(std::string_view assetName);
 
     ResourceTable m_Table;
     std::optional<ResourceTable> m_PackageTable;

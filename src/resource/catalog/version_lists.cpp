@@ -67,12 +67,13 @@ void VersionLists::BuildTable() {
     ResourceTable table = RouteWithSandbox();
     for (const auto& [id, info] : table.resourceInfos) {
         try {
-            info->MarkReady(!info->InSandbox || m_Sandbox.ResolveReadyState(*info));
+            info->MarkReady(!info->InSandbox || m_Sandbox.ResolveReadyState(*info, table.manifest));
         } catch (const std::exception& error) {
             Console::Warning(Platform::Format("{0} is not ready: {1}", id, error));
         }
     }
     m_Catalog.ReplaceTable(std::move(table));
+    m_Catalog.knowsCdn = false;
 }
 
 ResourceTable VersionLists::RouteWithSandbox() {

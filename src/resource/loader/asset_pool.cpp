@@ -51,9 +51,9 @@ void AssetPool::Register(std::string_view poolName, const AssetHandle& asset,
     m_AssetPool->Register(AssetObject::Create(poolName, asset, std::move(archives)), true);
 }
 
-// The pool drops an asset that was destroyed by itself.
+// An asset that is destroyed, or about to be, has left its pool or is dropped by it.
 void AssetPool::Unspawn(const AssetHandle& asset) {
-    if (m_AssetPool && asset) {
+    if (m_AssetPool && asset && !asset->IsDoomed()) {
         m_AssetPool->Unspawn(asset);
     }
 }

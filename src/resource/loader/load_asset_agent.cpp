@@ -11,14 +11,12 @@ namespace {
 using Utility::Text::Format;
 using enum LoadResourceStatus;
 
-/// An asset is out of date once any archive that it was loaded with is.
+/// The slash keeps a scene's name apart from the assets'.
 std::string LoadingNameOf(const LoadAssetTask& task) {
     if (task.IsScene()) {
         return "/" + LoadResourceApi::GetSceneName(task.AssetName());
     }
-    const auto& newest =
-        *std::ranges::max_element(task.Check.resources, {}, &ResourceInfo::Revision);
-    return PoolName(task.AssetName(), newest->Revision);
+    return PoolName(task.AssetName(), task.Check.resources.front()->Revision);
 }
 
 int Raised(int priority, int by) {

@@ -2,6 +2,7 @@
 
 #include "base/utility/text.h"
 #include "core/framework_entry.h"
+#include "platform/scene/scene_loader.h"
 #include "resource/scene_manager.h"
 
 namespace QL::Resource {
@@ -59,9 +60,9 @@ void ResourceLoader::Add(Pooled<LoadAssetTask> task) {
 
 void ResourceLoader::UnloadScene(const std::string& sceneAssetName,
                                  const UnloadSceneCallbacks& callbacks, std::any userData) {
-    // The launch scene comes from no asset.
+    // The launch scene comes from no asset, and a scene outlasts the loader that brought it.
     const std::string sceneName = LoadResourceApi::GetSceneName(sceneAssetName);
-    if (!m_Context.assets.ReleaseScene(sceneName) &&
+    if (!m_Context.assets.ReleaseScene(sceneName) && !Platform::FindScene(sceneName) &&
         sceneName != ISceneManager::LaunchSceneName()) {
         throw FrameworkException(
             Utility::Text::Format("Can not find asset of scene '{0}'.", sceneAssetName));

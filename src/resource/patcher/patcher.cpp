@@ -46,6 +46,7 @@ void Patcher::StartPatch(std::string cdnUri) {
     std::ignore = CdnClient::GetFileRemoteUrl(cdnUri, ResManifestFileName);
     if (!m_Stop) {
         m_Cdn.SetCdnUri(std::move(cdnUri));
+        m_Catalog.knowsCdn = true;
         Run(m_Stop.emplace().get_token()).Forget();
     }
 }
@@ -203,7 +204,7 @@ Task<> Patcher::ApplyResources(std::shared_ptr<Target> target, std::stop_token s
 
 void Patcher::Interrupt(const std::function<void()>& action) {
     const bool wasPatching = Stop();
-    Platform::Console::Guard(action);
+    action();
     if (wasPatching) {
         StartPatch(m_Cdn.CdnUri());
     } else {

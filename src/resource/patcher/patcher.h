@@ -29,7 +29,11 @@ public:
     /// was running starts over afterwards.
     void Interrupt(const std::function<void()>& action);
 
-    /// Ends all work without an event, and waits until no worker writes any more.
+    /// Ends the patch without an event, and waits until no worker writes any more. On-demand
+    /// downloads go on after the next Interrupt or patch. Answers whether a patch was running.
+    bool Stop();
+
+    /// Stops, and forgets the on-demand downloads.
     void Shutdown();
 
 private:
@@ -42,8 +46,6 @@ private:
     Platform::Task<> StartPatchDownload(std::stop_token stop);
     Platform::Task<> ApplyResources(std::shared_ptr<Target> target, std::stop_token stop);
 
-    /// Answers whether a patch was running.
-    bool Stop();
     void Fire(Pooled<Event::GameEventArgs> e);
 
     ResourceCatalog& m_Catalog;

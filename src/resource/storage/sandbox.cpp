@@ -1,5 +1,6 @@
 #include "resource/storage/sandbox.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "base/framework_exception.h"
@@ -69,8 +70,11 @@ std::string Sandbox::OwnPath(std::string_view suffix) const {
     return m_Storage.MakePersistentLoadPath(ResManifestFileName).append(suffix);
 }
 
-bool Sandbox::ResolveReadyState(const ResourceInfo& info) {
+bool Sandbox::ResolveReadyState(const ResourceInfo& info, const ResourceManifest& manifest) {
     const std::scoped_lock lock(m_Mutex);
+    if (m_IsWipeOwed) {
+        return false;
+    }
     if (!info.UseFileSystem()) {
         return HasLength(m_Storage.PathOf(info), info.Length);
     }
@@ -80,31 +84,43 @@ bool Sandbox::ResolveReadyState(const ResourceInfo& info) {
         entry.IsValid() && entry.Length() == info.Length) {
         return true;
     }
-    const std::string download = m_Storage.MakeDownloadCachePath(info.FileName());
-    return IsWholeDownload(download, info) && container->WriteFile(name, fs::path(download));
+    if (!IsWholeDownload(m_Storage.MakeDownloadCachePath(info.FileName()), info)) {
+        return false;
+    }
+    InstallWithoutJournal(info, manifest);
+    return true;
 }
 
 void Sandbox::InstallAlone(const ResourceInfo& info, const ResourceManifest& manifest,
                            const std::stop_token& stop) {
     const std::scoped_lock lock(m_Mutex);
     ThrowIfStopped(stop);
+    WipeIfOwed();
+    InstallWithoutJournal(info, manifest);
+    std::error_code ignored;
+    fs::remove(m_Storage.MakeDownloadCachePath(info.FileName()), ignored);
+}
+
+void Sandbox::InstallWithoutJournal(const ResourceInfo& info, const ResourceManifest& manifest) {
     if (!fs::exists(OwnPath()) && !fs::exists(OwnPath(Owner))) {
         Platform::ReplaceFile(OwnPath(Owner), AsBytes(OwnerOf(manifest)));
     }
-    // No journal covers this file, so its data have to be on the disk before it has its name.
-    const std::string download = m_Storage.MakeDownloadCachePath(info.FileName());
-    Platform::SyncPath(download);
+    // A loose file's data have to be on the disk before it has its name.
+    if (!info.UseFileSystem()) {
+        Platform::SyncPath(m_Storage.MakeDownloadCachePath(info.FileName()));
+    }
     Unsynced unsynced;
     Install(info, unsynced);
     unsynced.Sync();
-    fs::remove(download);
 }
 
 void Sandbox::Apply(const Update& update, const std::function<void(int)>& onFile,
                     const std::stop_token& stop) {
     const std::scoped_lock lock(m_Mutex);
     ThrowIfStopped(stop);
+    WipeIfOwed();
     DiscardJournaledFiles();
+    m_IsJournalSpent = false;
     Platform::ReplaceFile(OwnPath(Journal), AsBytes(JournalOf(update.installs)));
 
     Unsynced unsynced;
@@ -118,23 +134,40 @@ void Sandbox::Apply(const Update& update, const std::function<void(int)>& onFile
         Install(info, unsynced);
     }
     unsynced.Sync();
-    Platform::ReplaceFile(OwnPath(), update.manifestFile);
+    Commit(update.manifestFile);
+}
 
-    // The new version is in. What fails to go from here on only costs the next launch some time.
-    std::error_code ignored;
-    fs::remove(OwnPath(Journal), ignored);
-    fs::remove(OwnPath(Owner), ignored);
-    fs::remove_all(m_Storage.MakeDownloadCachePath({}), ignored);
+void Sandbox::Commit(ByteView manifestFile) {
+    bool isDurable = true;
+    try {
+        Platform::ReplaceFile(OwnPath(), manifestFile);
+    } catch (const std::exception&) {
+        // Once it has its name, the next launch goes by it, and so must this one.
+        if (!std::ranges::equal(Platform::ReadFile(OwnPath()).value_or(Bytes()), manifestFile)) {
+            throw;
+        }
+        isDurable = false;
+    }
+    m_IsJournalSpent = true;
+
+    // What stays from here on only costs the next launch some time.
+    if (std::error_code ignored; isDurable) {
+        fs::remove(OwnPath(Journal), ignored);
+        fs::remove(OwnPath(Owner), ignored);
+        fs::remove_all(m_Storage.MakeDownloadCachePath({}), ignored);
+    }
 }
 
 void Sandbox::Recover() {
     const std::scoped_lock lock(m_Mutex);
+    std::error_code ignored;
+    fs::remove_all(TrashPath(), ignored);
     DiscardJournaledFiles();
 }
 
 void Sandbox::DiscardJournaledFiles() {
     const std::optional<Bytes> journal = Platform::ReadFile(OwnPath(Journal));
-    if (!journal) {
+    if (!journal || m_IsJournalSpent) {
         return;
     }
     Unsynced unsynced;
@@ -205,18 +238,27 @@ bool Sandbox::WasFilledForAnother(const ResourceManifest& package) const {
 
 void Sandbox::Wipe() {
     const std::scoped_lock lock(m_Mutex);
-    m_Storage.CloseSandboxFileSystems();
-
-    // All at once: a kill must not leave files behind without the manifest that tells what they
-    // are.
-    const fs::path root = fs::path(OwnPath()).parent_path();
-    const fs::path trash = root.string() + ".trash";
-    fs::remove_all(trash);
-    if (fs::exists(root)) {
-        fs::rename(root, trash);
-        fs::remove_all(trash);
-    }
+    m_IsWipeOwed = true;
+    WipeIfOwed();
+    fs::remove_all(TrashPath());
     fs::remove_all(m_Storage.MakeDownloadCachePath({}));
+}
+
+// All at once: a kill must not leave files behind without the manifest that tells what they are.
+void Sandbox::WipeIfOwed() {
+    if (!m_IsWipeOwed) {
+        return;
+    }
+    m_Storage.CloseSandboxFileSystems();
+    if (const fs::path root = fs::path(OwnPath()).parent_path(); fs::exists(root)) {
+        fs::remove_all(TrashPath());
+        fs::rename(root, TrashPath());
+    }
+    m_IsWipeOwed = false;
+}
+
+fs::path Sandbox::TrashPath() const {
+    return fs::path(OwnPath()).parent_path() += ".trash";
 }
 
 }  // namespace QL::Resource

@@ -29,7 +29,8 @@ public:
 
     /// Whether the resource's file is there. A container's entry that is missing is taken from the
     /// download cache, when that has it whole.
-    [[nodiscard]] bool ResolveReadyState(const ResourceInfo& info);
+    [[nodiscard]] bool ResolveReadyState(const ResourceInfo& info,
+                                         const ResourceManifest& manifest);
 
     /// Moves one download into place. `manifest` is the one that describes it.
     void InstallAlone(const ResourceInfo& info, const ResourceManifest& manifest,
@@ -47,7 +48,8 @@ public:
     /// this.
     [[nodiscard]] bool WasFilledForAnother(const ResourceManifest& package) const;
 
-    /// Deletes the sandbox and the download cache.
+    /// Deletes the sandbox and the download cache. When that fails, no file counts as being there,
+    /// and none is installed before it has been made up for.
     void Wipe();
 
     /// Returns once the call that is running has.
@@ -62,16 +64,23 @@ private:
         std::set<std::shared_ptr<FileSystem::IFileSystem>> containers;
     };
 
+    void InstallWithoutJournal(const ResourceInfo& info, const ResourceManifest& manifest);
     void Install(const ResourceInfo& info, Unsynced& unsynced);
     void Discard(const StoredFile& file, Unsynced& unsynced);
     void NoteDirectoriesOf(const std::string& path, Unsynced& unsynced) const;
     void DiscardJournaledFiles();
+    void Commit(ByteView manifestFile);
+    void WipeIfOwed();
+    [[nodiscard]] std::filesystem::path TrashPath() const;
 
     /// Of the manifest, with `suffix` behind it.
     [[nodiscard]] std::string OwnPath(std::string_view suffix = {}) const;
 
     ResourceStorage& m_Storage;
     std::mutex m_Mutex;
+    bool m_IsWipeOwed = false;
+    /// The journal that may still lie there is that of an Apply which reached its end.
+    bool m_IsJournalSpent = false;
 };
 
 }  // namespace QL::Resource
