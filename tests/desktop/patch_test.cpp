@@ -7,8 +7,10 @@
 #include "platform/scene/application.h"
 #include "platform/scene/scene_object.h"
 #include "platform/services/service.h"
+#include "resource/download/download_manager.h"
 #include "resource/file_system/common_file_system_stream.h"
 #include "resource/file_system/file_system_manager.h"
+#include "resource/manifest/manifest_file.h"
 #include "resource/manifest/resource_manifest_serializer.h"
 #include "support/device.h"
 #include "support/system_calls.h"
@@ -334,11 +336,14 @@ TEST_F(Patching, WhicheverCallFailsTheNextLaunchEndsWithWhatIsPublished) {
                 return left-- == 0;
             });
             Launch();
+            EXPECT_EQ(Res::HasAsset("Assets/extra"), HasAssetResult::NotReady);
             for (const int number : {6, 7}) {
                 Publish(onlyCodeOf(number));
-                const std::string expected =
-                    Patch() == "Completed" ? Format("code {0}", number) : "";
-                EXPECT_THAT(Load("code"), testing::StartsWith(expected));
+                const bool isCompleted = Patch() == "Completed";
+                const auto stored = directory.Read("data/Sandbox/ResManifest.dat");
+                EXPECT_EQ(stored && ReadManifest(*stored, "").ResourceVersion() == number,
+                          isCompleted);
+                EXPECT_TRUE(!isCompleted || Load("code") == Format("code {0}", number));
                 EXPECT_THAT(Load("table"),
                             testing::AnyOf("table 5", "table 6", HasSubstr("NotReady")));
             }
@@ -579,6 +584,36 @@ TEST_F(Patching, AnOnDemandResourceIsFetchedOnceAndItsLoadsOutwaitEverything) {
     EXPECT_THAT(errors, ElementsAre(HasSubstr("HTTP 404")));
     Publish(VersionOf(2));
     ExpectVersion(2);
+}
+
+TEST_F(Patching, OnDemandDownloadsKeepOutOfAPatchsWay) {
+    LaunchAndPatchTo(2);
+    Version version = VersionOf(3);
+    version.resources[7] = VersionOf(2).resources[7];
+    Publish(version);
+    const auto isStalled = std::make_shared<std::atomic<bool>>();
+    Intercept([this, isStalled](HttpCall& call) {
+        if (call.target.ends_with("code.res")) {
+            goOn.acquire();
+        } else if (call.target.ends_with("extra.res") && !isStalled->exchange(true)) {
+            call.Stall();
+        }
+        return false;
+    });
+    // This one hangs until the cache is cleared under it, and that one would fail its CRC.
+    Load("extra");
+    FramesUntil([&] { return isStalled->load(); });
+    events.clear();
+    resources->StartPatch(cdn.Url());
+    FramesUntil([&] { return !events.empty(); });
+    const auto superseded = BeginLoad("later");
+    auto& downloads = FrameworkEntry::GetModule<Download::IDownloadManager>();
+    EXPECT_THAT(
+        downloads.GetAllDownloadInfos(),
+        testing::Each(testing::Property(&TaskInfo::Description, testing::Not(HasSubstr("later")))));
+    goOn.release();
+    EXPECT_EQ(Finish(superseded), "later 3");
+    FramesUntil([&] { return Res::GetBinaryLength("Assets/extra") > 0; });
 }
 
 TEST_F(Patching, LoadsDuringAndAfterAnApplyGetTheNewBytes) {
