@@ -64,7 +64,7 @@ void LongestDownloadFrame(benchmark::State& state) {
         state.SetIterationTime(longest);
         state.counters[MemoryCounter] = heapPeak;
     }
-    FrameworkEntry::Shutdown();
+    downloads.DownloadFailure().Clear();
 }
 
 BENCHMARK(LongestDownloadFrame)->Arg(16)->Arg(256)->Iterations(1)->UseManualTime();

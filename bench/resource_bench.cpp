@@ -162,7 +162,7 @@ void ApplyLargeFiles(benchmark::State& state) {
         Resource::Sandbox(storage).Apply(update, [](int) {}, {});
         state.counters[MemoryCounter] = static_cast<double>(AllocatedBytes() - before);
     }
-    FrameworkEntry::Shutdown();
+    storage.CloseSandboxFileSystems();
 }
 
 BENCHMARK(ContainerRead);
