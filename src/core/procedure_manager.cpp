@@ -34,7 +34,11 @@ float ProcedureManager::CurrentProcedureTime() const {
     return Machine().CurrentStateTime();
 }
 
+// A restart of the launch initialises the module again, with new procedures.
 void ProcedureManager::Initialize(Fsm::IFsmManager& fsmManager, Procedures procedures) {
+    if (m_FsmManager) {
+        m_FsmManager->DestroyFsm<IProcedureManager>();
+    }
     m_FsmManager = &fsmManager;
     fsmManager.CreateFsm<IProcedureManager>(this, AsStates(std::move(procedures)));
 }

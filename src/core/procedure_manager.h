@@ -27,7 +27,7 @@ public:
     [[nodiscard]] virtual ProcedureBase* CurrentProcedure() const = 0;
     [[nodiscard]] virtual float CurrentProcedureTime() const = 0;
 
-    /// Both run the procedures' OnInit.
+    /// Both run the procedures' OnInit. A second Initialize replaces the machine and its data.
     virtual void Initialize(Fsm::IFsmManager& fsmManager, Procedures procedures) = 0;
     virtual void AddProcedures(Procedures procedures) = 0;
 

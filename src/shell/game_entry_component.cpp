@@ -13,9 +13,11 @@
 #include "platform/scene/application.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
+#include "resource/resource_manager.h"
 #include "shell/global_accessor.h"
 #include "shell/launch_events.h"
 #include "shell/module_components.h"
+#include "shell/resource_components.h"
 #include "varo/varo.h"
 
 namespace QL {
@@ -154,11 +156,18 @@ void GameEntryComponent::OnFocus(bool hasFocus) {
 }
 
 void GameEntryComponent::OnLowMemory() {
-    if (!m_HeedsLowMemory || !_G::GetComponent<ObjectPoolComponent>()) {
+    if (!m_HeedsLowMemory) {
         return;
     }
-    if (const auto* pools = _G::ObjectPoolManager()) {
-        pools->ReleaseAllUnused();
+    if (_G::GetComponent<ObjectPoolComponent>()) {
+        if (auto* pools = _G::ObjectPoolManager()) {
+            pools->ReleaseAllUnused();
+        }
+    }
+    if (_G::GetComponent<ResourceComponent>()) {
+        if (auto* resources = dynamic_cast<Resource::ResourceManager*>(_G::ResourceManager())) {
+            resources->ForceUnloadUnusedAssets();
+        }
     }
 }
 

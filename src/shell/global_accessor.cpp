@@ -9,6 +9,8 @@
 #include "platform/scene/scene_loader.h"
 #include "shell/game_entry_component.h"
 #include "shell/module_components.h"
+#include "shell/procedure_component.h"
+#include "shell/resource_components.h"
 
 namespace QL {
 namespace {
@@ -64,6 +66,10 @@ void CacheModules() {
 
 }  // namespace
 
+Resource::IResourceManager* _G::ResourceManager() {
+    return ModuleOf<ResourceComponent>();
+}
+
 Event::IEventManager* _G::Event() {
     return ModuleOf<EventComponent>();
 }
@@ -76,6 +82,14 @@ Procedure::IProcedureManager* _G::Procedure() {
     return ModuleOf<ProcedureComponent>();
 }
 
+FileSystem::IFileSystemManager* _G::FileSystemManager() {
+    return ModuleOf<FileSystemComponent>();
+}
+
+Resource::ISceneManager* _G::SceneManager() {
+    return ModuleOf<SceneComponent>();
+}
+
 ObjectPool::IObjectPoolManager* _G::ObjectPoolManager() {
     return ModuleOf<ObjectPoolComponent>();
 }
@@ -86,6 +100,10 @@ Setting::ISettingManager* _G::Settings() {
 
 Localization::ILocalizationManager* _G::L10N() {
     return ModuleOf<LocalizationComponent>();
+}
+
+Download::IDownloadManager* _G::DownloadManager() {
+    return ModuleOf<DownloadComponent>();
 }
 
 Network::INetworkManager* _G::NetworkManager() {
@@ -135,8 +153,9 @@ void _G::Shutdown(ShutdownType shutdownType) {
     }
 
     // The modules outlive the registry, and what runs while they shut down still needs them.
-    CacheModules<EventComponent, FsmComponent, ProcedureComponent, ObjectPoolComponent,
-                 SettingComponent, LocalizationComponent, NetworkComponent>();
+    CacheModules<ResourceComponent, EventComponent, FsmComponent, ProcedureComponent,
+                 FileSystemComponent, ObjectPoolComponent, SceneComponent, SettingComponent,
+                 LocalizationComponent, DownloadComponent, NetworkComponent>();
     if (entry && shutdownType != ShutdownType::Restart) {
         std::ignore = ServiceContainer();
     }

@@ -9,12 +9,15 @@
 
 // Declared only, so that a file pays for the headers of just the modules that it uses.
 // clang-format off
+namespace QL::Download { class IDownloadManager; }
 namespace QL::Event { class IEventManager; }
+namespace QL::FileSystem { class IFileSystemManager; }
 namespace QL::Fsm { class IFsmManager; }
 namespace QL::Localization { class ILocalizationManager; }
 namespace QL::Network { class INetworkManager; }
 namespace QL::ObjectPool { class IObjectPoolManager; }
 namespace QL::Procedure { class IProcedureManager; }
+namespace QL::Resource { class IResourceManager; class ISceneManager; }
 namespace QL::Setting { class ISettingManager; }
 // clang-format on
 
@@ -31,12 +34,16 @@ public:
     /// Each comes from its component on first use, which throws FrameworkException when there is no
     /// such component, and is kept from then on. Null while the component has no module, and once
     /// the framework has shut down.
+    [[nodiscard]] static Resource::IResourceManager* ResourceManager();
     [[nodiscard]] static QL::Event::IEventManager* Event();
     [[nodiscard]] static QL::Fsm::IFsmManager* Fsm();
     [[nodiscard]] static QL::Procedure::IProcedureManager* Procedure();
+    [[nodiscard]] static FileSystem::IFileSystemManager* FileSystemManager();
     [[nodiscard]] static ObjectPool::IObjectPoolManager* ObjectPoolManager();
+    [[nodiscard]] static Resource::ISceneManager* SceneManager();
     [[nodiscard]] static Setting::ISettingManager* Settings();
     [[nodiscard]] static Localization::ILocalizationManager* L10N();
+    [[nodiscard]] static Download::IDownloadManager* DownloadManager();
     [[nodiscard]] static Network::INetworkManager* NetworkManager();
 
     /// The container of the entry component that was there on first use; it outlives a restart.

@@ -1,6 +1,8 @@
 #include "shell/module_components.h"
 
+#include "base/reference_pool.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/scene/application.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "shell/helper.h"
@@ -10,10 +12,11 @@ namespace QL {
 QL_REGISTER_TYPE(EventComponent);
 QL_REGISTER_TYPE(FsmComponent);
 QL_REGISTER_TYPE(ObjectPoolComponent);
-QL_REGISTER_TYPE(ProcedureComponent);
 QL_REGISTER_TYPE(NetworkComponent);
 QL_REGISTER_TYPE(SettingComponent);
 QL_REGISTER_TYPE(LocalizationComponent);
+QL_REGISTER_TYPE(ReferencePoolComponent);
+QL_REGISTER_TYPE(DebuggerComponent);
 
 void NetworkComponent::Describe(Platform::TypeBuilder& type) {
     using Self = NetworkComponent;
@@ -76,6 +79,30 @@ void LocalizationComponent::Describe(Platform::TypeBuilder& type) {
 void LocalizationComponent::OnStart() {
     if (auto* manager = LocalizationManager()) {
         manager->OnCreate({.LanguageVariants = m_LanguageVariants});
+    }
+}
+
+void ReferencePoolComponent::Describe(Platform::TypeBuilder& type) {
+    type.Field("m_EnableStrictCheck", &ReferencePoolComponent::m_EnableStrictCheck);
+}
+
+bool ReferencePoolComponent::EnableStrictCheck() {
+    return ReferencePool::EnableStrictCheck();
+}
+
+void ReferencePoolComponent::SetEnableStrictCheck(bool enable) {
+    ReferencePool::SetEnableStrictCheck(enable);
+}
+
+void ReferencePoolComponent::OnStart() {
+    using enum ReferenceStrictCheckType;
+    switch (m_EnableStrictCheck) {
+        case AlwaysEnable: SetEnableStrictCheck(true); break;
+        case OnlyEnableWhenDevelopment:
+            SetEnableStrictCheck(Platform::Application::GetEnvironment().isDevelopmentBuild);
+            break;
+        case OnlyEnableInEditor: SetEnableStrictCheck(Platform::Application::IsEditor()); break;
+        default: SetEnableStrictCheck(false); break;
     }
 }
 

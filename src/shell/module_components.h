@@ -9,10 +9,10 @@
 #include "core/localization/localization_manager.h"
 #include "core/network/network_manager.h"
 #include "core/object_pool/object_pool_manager.h"
-#include "core/procedure_manager.h"
 #include "core/setting/setting_forwarder.h"
 #include "core/setting/setting_manager.h"
 #include "shell/module_component_base.h"
+#include "shell/reference_strict_check_type.h"
 
 // The launch scene's components for the core modules. Each carries its module's parameters as scene
 // fields and hands them over.
@@ -49,15 +49,6 @@ class ObjectPoolComponent final : public ModuleComponent<ObjectPool::IObjectPool
 public:
     [[nodiscard]] ObjectPool::IObjectPoolManager* ObjectPoolManager() const {
         return Module().Get();
-    }
-};
-
-class ProcedureComponent final : public ModuleComponent<Procedure::IProcedureManager> {
-public:
-    [[nodiscard]] Procedure::IProcedureManager* ProcedureManager() const { return Module().Get(); }
-
-    [[nodiscard]] Procedure::ProcedureBase* CurrentProcedure() const {
-        return Module()->CurrentProcedure();
     }
 };
 
@@ -115,5 +106,23 @@ private:
 
     std::vector<Localization::LanguageVariant> m_LanguageVariants;
 };
+
+/// Sets the reference pool's strict check before the first frame.
+class ReferencePoolComponent final : public ModuleComponentBase {
+public:
+    static void Describe(Platform::TypeBuilder& type);
+
+    /// The process-wide switch itself.
+    [[nodiscard]] static bool EnableStrictCheck();
+    static void SetEnableStrictCheck(bool enable);
+
+private:
+    void OnStart() override;
+
+    ReferenceStrictCheckType m_EnableStrictCheck = ReferenceStrictCheckType::AlwaysEnable;
+};
+
+/// Findable through _G, and nothing more.
+class DebuggerComponent final : public ModuleComponentBase {};
 
 }  // namespace QL

@@ -11,6 +11,7 @@
 #include "shell/helper.h"
 #include "shell/launch_events.h"
 #include "shell/module_components.h"
+#include "shell/procedure_component.h"
 #include "support/checks.h"
 #include "support/phone.h"
 #include "support/temp_directory.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/bytes.h"
 #include "platform/runtime/multicast_delegate.h"
 
 /// The running application, as the system and its host see it. Main thread only, except for Quit.
@@ -30,6 +31,10 @@ struct Environment {
     /// The package's read-only files: a directory, or a "jar:file://<zip>!/assets" address.
     std::string streamingAssetsPath;
     std::string persistentDataPath;
+    /// A build with its diagnostics on.
+    bool isDevelopmentBuild = false;
+    /// The Ed25519 key that the game's code modules are signed with; without one none loads.
+    Bytes codeSigningKey;
     /// 0 when the screen reports none.
     float screenDpi = 0;
     /// In pixels; 0 without a screen.
