@@ -5,14 +5,17 @@
 #include "core/network/network_manager.h"
 #include "desktop/web_socket_service.h"
 #include "platform/services/service.h"
+#include "sample/web_socket_server.h"
+#include "support/certificate.h"
 #include "support/checks.h"
-#include "support/web_socket_server.h"
 
 namespace QL::Testing {
 namespace {
 
 using namespace Network;
 using Platform::Task;
+using Sample::WebSocketPeer;
+using Sample::WebSocketServer;
 using ::testing::StartsWith;
 
 /// On the wire it is its text, whose first character is its id.
@@ -281,7 +284,7 @@ TEST_F(Channel, ABadFrameOrPacketCostsOnlyItself) {
 
 TEST_F(Channel, ASecureServerNeedsATrustedCertificateForItsHostName) {
     const Certificate certificate;
-    const WebSocketServer server(Echo, &certificate);
+    const WebSocketServer server(Echo, {{certificate.File(), certificate.KeyFile()}});
     const auto expectRefused = [&](std::string_view host) {
         Create(server.Port(), host).ConnectAsync().Forget();
         EXPECT_THAT(TraceUntilClosed(),

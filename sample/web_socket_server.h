@@ -5,9 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "support/certificate.h"
-
-namespace QL::Testing {
+namespace QL::Sample {
 
 /// The server's end of one connection.
 class WebSocketPeer {
@@ -33,13 +31,21 @@ public:
     [[nodiscard]] virtual bool SaidGoodbye() const = 0;
 };
 
+/// The PEM files of a certificate chain and of its private key.
+struct TlsIdentity {
+    std::string certificateChainFile;
+    std::string privateKeyFile;
+};
+
 /// A real server on a free loopback port. It runs `script` on its own thread for one connection
-/// after another, and speaks TLS when it has a certificate.
+/// after another, and speaks TLS when it has an identity. It is there to launch and test against,
+/// and can misbehave on purpose: it is no server to put on a network.
 class WebSocketServer {
 public:
     using Script = std::function<void(WebSocketPeer& peer)>;
 
-    explicit WebSocketServer(Script script, const Certificate* certificate = nullptr);
+    /// Throws std::runtime_error when there is no port to be had or the identity does not load.
+    explicit WebSocketServer(Script script, const std::optional<TlsIdentity>& tls = std::nullopt);
     ~WebSocketServer();
 
     [[nodiscard]] int Port() const;
@@ -50,4 +56,4 @@ private:
     std::unique_ptr<Listener> m_Listener;
 };
 
-}  // namespace QL::Testing
+}  // namespace QL::Sample

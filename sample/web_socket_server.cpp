@@ -1,4 +1,4 @@
-#include "support/web_socket_server.h"
+#include "sample/web_socket_server.h"
 
 #include <mutex>
 #include <thread>
@@ -10,7 +10,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-namespace QL::Testing {
+namespace QL::Sample {
 namespace {
 
 namespace asio = boost::asio;
@@ -60,11 +60,11 @@ private:
 
 class WebSocketServer::Listener {
 public:
-    Listener(Script script, const Certificate* certificate) : m_Script(std::move(script)) {
-        if (certificate) {
+    Listener(Script script, const std::optional<TlsIdentity>& tls) : m_Script(std::move(script)) {
+        if (tls) {
             m_Tls.emplace(asio::ssl::context::tls_server);
-            m_Tls->use_certificate_chain_file(certificate->File());
-            m_Tls->use_private_key_file(certificate->KeyFile(), asio::ssl::context::pem);
+            m_Tls->use_certificate_chain_file(tls->certificateChainFile);
+            m_Tls->use_private_key_file(tls->privateKeyFile, asio::ssl::context::pem);
         }
         m_Thread = std::jthread([this] { Run(); });
     }
@@ -125,8 +125,8 @@ private:
     std::jthread m_Thread;
 };
 
-WebSocketServer::WebSocketServer(Script script, const Certificate* certificate)
-    : m_Listener(std::make_unique<Listener>(std::move(script), certificate)) {}
+WebSocketServer::WebSocketServer(Script script, const std::optional<TlsIdentity>& tls)
+    : m_Listener(std::make_unique<Listener>(std::move(script), tls)) {}
 
 WebSocketServer::~WebSocketServer() = default;
 
@@ -134,4 +134,4 @@ int WebSocketServer::Port() const {
     return m_Listener->Port();
 }
 
-}  // namespace QL::Testing
+}  // namespace QL::Sample

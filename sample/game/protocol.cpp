@@ -1,0 +1,56 @@
+#include "sample/game/protocol.h"
+
+#include <stdexcept>
+
+namespace SampleGame::Protocol {
+namespace {
+
+using namespace QL;
+
+class Codec final : public Network::IEncoder, public Network::IDecoder {
+public:
+    Bytes Encode(const Network::Packet& packet) override {
+        const auto& message = dynamic_cast<const Message&>(packet);
+        const std::string bytes = Protocol::Encode({message.Id(), message.Text()});
+        return {bytes.begin(), bytes.end()};
+    }
+
+    Pooled<Network::Packet> Decode(ByteView data) override {
+        auto frame = Protocol::Decode(AsText(data));
+        if (!frame) {
+            throw std::invalid_argument("A message is too short for its id.");
+        }
+        return Message::Create(frame->id, std::move(frame->text));
+    }
+};
+
+class ReplyHandler final : public Network::IPacketHandler {
+public:
+    [[nodiscard]] int Id() const override { return HelloId; }
+
+    void Handle(const std::any& sender, Network::Packet& packet) override {
+        std::any_cast<Network::INetClient*>(sender)->OnHandlePacket(packet);
+    }
+};
+
+}  // namespace
+
+Pooled<Message> Message::Create(int id, std::string text) {
+    auto message = ReferencePool::Acquire<Message>();
+    message->m_Id = id;
+    message->m_Text = std::move(text);
+    return message;
+}
+
+void Message::Clear() {
+    m_Id = 0;
+    m_Text.clear();
+}
+
+void MessageHelper::Initialize(Network::INetClient& owner) {
+    const auto codec = std::make_shared<Codec>();
+    owner.Register(codec, codec);
+    owner.RegisterHandler(std::make_shared<ReplyHandler>());
+}
+
+}  // namespace SampleGame::Protocol
