@@ -1,0 +1,165 @@
+// The first stage of the game's own code. The launch changes to it once the code is loaded, and
+// from then on the game leads: it logs in, greets its server, loads what it shows, and ends the
+// launch screen.
+
+#include <stdexcept>
+#include <string>
+
+#include "base/framework_log.h"
+#include "core/event_manager.h"
+#include "core/network/network_manager.h"
+#include "core/procedure_manager.h"
+#include "platform/runtime/type_registry.h"
+#include "platform/scene/text_asset.h"
+#include "platform/ui/widgets.h"
+#include "resource/res.h"
+#include "sample/game/protocol.h"
+#include "shell/global_accessor.h"
+#include "shell/launch_events.h"
+#include "varo/varo.h"
+
+namespace SampleGame {
+namespace {
+
+using namespace QL;
+using LaunchView::LaunchStep;
+using Platform::Task;
+
+/// 1 in the package, 2 in the update on the CDN.
+constexpr int Build = SAMPLE_GAME_BUILD;
+
+Task<> LogInAsGuest() {
+    const Platform::CompletionSource<> loggedIn;
+    auto& record = VARO::Varo::ServerConfig();
+    VARO::Varo::LoginManager().GuestLogin(record.region(), [loggedIn] { loggedIn.SetResult(); });
+    auto waiting = loggedIn.GetTask();
+    co_await std::move(waiting);
+}
+
+Task<std::string> LoadText(std::string assetName) {
+    auto loading = Res::LoadAsset(assetName);
+    const Res::AssetHandle asset = co_await std::move(loading);
+    std::string text(dynamic_cast<const Platform::TextAsset&>(*asset).Text());
+    Res::UnloadAsset(asset);
+    co_return text;
+}
+
+Task<> LoadScene(std::string sceneAssetName) {
+    const Platform::CompletionSource<> loaded;
+    Res::LoadScene(
+        sceneAssetName,
+        Resource::LoadSceneCallbacks(
+            [loaded](const std::string&, float, const std::any&) { loaded.SetResult(); },
+            [loaded](const std::string& name, Resource::LoadResourceStatus,
+                     const std::string& message, const std::any&) {
+                loaded.SetException(std::make_exception_ptr(std::runtime_error(
+                    Platform::Format("The scene {0} did not load: {1}", name, message))));
+            }));
+    auto waiting = loaded.GetTask();
+    co_await std::move(waiting);
+}
+
+void SetText(std::string_view path, std::string text) {
+    const Platform::SceneObject* object = Platform::SceneObject::Find(path);
+    auto* widget = object ? object->GetComponent<Platform::UI::Text>() : nullptr;
+    if (!widget) {
+        throw std::runtime_error(Platform::Format("The game scene has no text {0}.", path));
+    }
+    widget->SetValue(std::move(text));
+}
+
+}  // namespace
+
+class GameMode_Preload final : public Procedure::ProcedureBase {
+protected:
+    void OnEnter(Procedure::ProcedureOwner& fsm) override {
+        ProcedureBase::OnEnter(fsm);
+        Log::Info("The game's code, build {0}, has taken over the launch.", Build);
+        Play().Forget();
+    }
+
+private:
+    /// Ends with the stage. What goes wrong is logged, and the launch screen stays.
+    Task<> Play() {
+        Report(LaunchStep::Login);
+        auto loggingIn = LogInAsGuest();
+        co_await std::move(loggingIn);
+        const auto& record = VARO::Varo::ServerConfig();
+        Log::Info("Logged in as the guest {0}.", record.uid());
+
+        Report(LaunchStep::Auth);
+        auto sayingHello = SayHello();
+        const std::string welcome = co_await std::move(sayingHello);
+        Log::Info("The game server says: {0}", welcome);
+
+        const int total = Build >= 2 ? 4 : 3;
+        int loaded = 0;
+        Progress(loaded, total);
+        auto loadingGreeting = LoadText("Text/Greeting@CN.txt");
+        const std::string greeting = co_await std::move(loadingGreeting);
+        Progress(++loaded, total);
+        std::string news;
+        if (Build >= 2) {
+            auto loadingNews = LoadText("Text/News.txt");
+            news = co_await std::move(loadingNews);
+            Progress(++loaded, total);
+        }
+        // Kept on the CDN alone, and downloaded the first time that it is asked for.
+        auto loadingCredits = LoadText("Text/Credits.txt");
+        const std::string credits = co_await std::move(loadingCredits);
+        Progress(++loaded, total);
+        auto loadingScene = LoadScene("Scenes/Main.orvex");
+        co_await std::move(loadingScene);
+        Progress(++loaded, total);
+
+        SetText("Game/Greeting", greeting);
+        SetText("Game/Server", welcome);
+        SetText("Game/News", news);
+        SetText("Game/Credits", credits);
+        SetText("Game/Build", Platform::Format("build {0} · content {1}", Build,
+                                               _G::ResourceManager()->GetResVersion()));
+        Log::Info("Loaded the texts, the credits and the main scene.");
+        Report(LaunchStep::Done, true);
+        Log::Info("The launch is done.");
+    }
+
+    /// Opens the channel to the game server that the login named, and answers the server's reply
+    /// to the hello.
+    Task<std::string> SayHello() {
+        const auto& record = VARO::Varo::ServerConfig();
+        Network::INetworkManager& network = *_G::NetworkManager();
+        Network::INetClient* channel = network.GetChannel("game");
+        if (!channel) {
+            channel = &network.CreateChannel("game", record.serverIp(),
+                                             std::stoi(record.serverPort()), m_Protocol);
+        }
+        try {
+            auto connecting = channel->ConnectAsync();
+            co_await std::move(connecting);
+        } catch (const Platform::OperationCanceled&) {
+            throw std::runtime_error(Platform::Format("The game server {0}:{1} cannot be reached.",
+                                                      channel->Host(), channel->Port()));
+        }
+        const auto hello =
+            Protocol::Message::Create(Protocol::HelloId, record.uid() + " " + record.token());
+        auto asking = channel->SendRequest(*hello);
+        const auto reply = co_await std::move(asking);
+        co_return dynamic_cast<const Protocol::Message&>(*reply).Text();
+    }
+
+    void Report(LaunchStep step, bool needDestroy = false) {
+        _G::Event()->Fire(this, LaunchView::Evt_OnLaunchStep::Create(step, needDestroy));
+    }
+
+    void Progress(int loaded, int total) {
+        _G::Event()->Fire(
+            this, LaunchView::Evt_OnLoadingProgress::Create("LoadData", static_cast<float>(loaded),
+                                                            static_cast<float>(total)));
+    }
+
+    Protocol::MessageHelper m_Protocol;
+};
+
+}  // namespace SampleGame
+
+QL_REGISTER_TYPE(SampleGame::GameMode_Preload);

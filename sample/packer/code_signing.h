@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/runtime/bytes.h"
+
+namespace QL::Sample {
+
+/// The Ed25519 key that the game's code is signed with. Its private half stays in the build folder
+/// and is never published; the package carries the public half. Failures throw std::runtime_error.
+class CodeSigningKey {
+public:
+    /// Reads the PEM file, or makes a new key there, readable by its owner alone.
+    [[nodiscard]] static CodeSigningKey LoadOrCreate(const std::filesystem::path& file);
+
+    CodeSigningKey(CodeSigningKey&&) noexcept;
+    ~CodeSigningKey();
+
+    /// The 32 bytes that the package names as its "codeSigningKey".
+    [[nodiscard]] Bytes PublicKey() const;
+
+    /// The code followed by its 64-byte signature: a code file as the launch loads it.
+    [[nodiscard]] Bytes Sign(ByteView code) const;
+
+private:
+    struct Key;
+
+    explicit CodeSigningKey(std::unique_ptr<Key> key);
+
+    std::unique_ptr<Key> m_Key;
+};
+
+}  // namespace QL::Sample
