@@ -1,0 +1,152 @@
+#include "player/progress_report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/runtime/composite_format.h"
+#include "platform/runtime/utf8.h"
+
+namespace QL::Player {
+namespace {
+
+using Platform::Console::Severity;
+using namespace std::chrono_literals;
+
+constexpr int BarCells = 20;
+constexpr std::string_view EraseLine = "\r\x1b[2K";
+
+bool IsWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+           (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+int Percent(float filled) {
+    return static_cast<int>(std::lround(std::clamp(filled, 0.0F, 1.0F) * 100));
+}
+
+int TerminalColumns(std::FILE* file) {
+    winsize size{};
+    return ioctl(fileno(file), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+}
+
+void Put(std::FILE* file, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), file);
+}
+
+}  // namespace
+
+std::string FitToColumns(std::string_view text, int columns) {
+    std::string fitted;
+    int used = 0;
+    while (!text.empty()) {
+        const std::string_view rest = text;
+        const char32_t character = Platform::Utf8::TakeCharacter(text);
+        used += character < U' ' ? 0 : IsWide(character) ? 2 : 1;
+        if (used > columns) {
+            break;
+        }
+        fitted.append(rest.substr(0, rest.size() - text.size()));
+    }
+    return fitted;
+}
+
+ProgressReport::ProgressReport(std::FILE* out, std::FILE* err, bool isTerminal)
+    : m_Out(out), m_Err(err), m_IsTerminal(isTerminal) {}
+
+void ProgressReport::Show(const std::optional<LaunchScreen>& screen, Clock::time_point now) {
+    const std::scoped_lock lock(m_Mutex);
+    if (!screen || *screen == m_Shown) {
+        return;
+    }
+    if (!m_IsTerminal) {
+        ShowPlain(*screen, now);
+        return;
+    }
+    m_Shown = *screen;
+    Draw();
+}
+
+// A new step is worth a line at once; progress, which comes many times a second, is not.
+void ProgressReport::ShowPlain(const LaunchScreen& screen, Clock::time_point now) {
+    if (screen.progress.empty()) {
+        if (screen.step != m_Shown.step && !screen.step.empty()) {
+            Put(m_Out, screen.step + "\n");
+            std::fflush(m_Out);
+        }
+        m_Shown = screen;
+        return;
+    }
+    if (m_LastProgressAt && now - *m_LastProgressAt < 1s) {
+        return;
+    }
+    m_LastProgressAt = now;
+    m_Shown = screen;
+    Put(m_Out,
+        Platform::Format("{0}  {1}  {2}%\n", screen.step, screen.progress, Percent(screen.filled)));
+    std::fflush(m_Out);
+}
+
+void ProgressReport::Draw() {
+    const int cells = static_cast<int>(
+        std::lround(std::clamp(m_Shown.filled, 0.0F, 1.0F) * static_cast<float>(BarCells)));
+    std::string line = "[" + std::string(cells, '#') + std::string(BarCells - cells, '.') + "]";
+    line += Platform::Format(" {0,3}%  {1}", Percent(m_Shown.filled), m_Shown.step);
+    if (!m_Shown.progress.empty()) {
+        line += "  " + m_Shown.progress;
+    }
+    // A line that wrapped could not be drawn over.
+    Put(m_Out, std::string(EraseLine) + FitToColumns(line, TerminalColumns(m_Out) - 1));
+    std::fflush(m_Out);
+    m_IsDrawn = true;
+}
+
+void ProgressReport::Erase() {
+    if (m_IsDrawn) {
+        Put(m_Out, EraseLine);
+        std::fflush(m_Out);
+    }
+}
+
+void ProgressReport::WriteLine(std::string_view line, bool isError) {
+    const std::scoped_lock lock(m_Mutex);
+    Erase();
+    std::FILE* file = isError ? m_Err : m_Out;
+    Put(file, std::string(line) + "\n");
+    std::fflush(file);
+    if (m_IsDrawn) {
+        Draw();
+    }
+}
+
+void ProgressReport::Log(Severity severity, std::string_view message) {
+    if (severity == Severity::Error) {
+        const std::scoped_lock lock(m_Mutex);
+        m_LastError = message;
+    }
+    const std::string_view prefix = severity == Severity::Error     ? "error: "
+                                    : severity == Severity::Warning ? "warning: "
+                                                                    : "";
+    WriteLine(std::string(prefix).append(message), severity != Severity::Log);
+}
+
+std::string ProgressReport::LastError() const {
+    const std::scoped_lock lock(m_Mutex);
+    return m_LastError;
+}
+
+void ProgressReport::Finish() {
+    const std::scoped_lock lock(m_Mutex);
+    if (m_IsDrawn) {
+        Put(m_Out, "\n");
+        std::fflush(m_Out);
+        m_IsDrawn = false;
+    }
+}
+
+}  // namespace QL::Player

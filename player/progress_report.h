@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/console.h"
+#include "player/launch_screen.h"
+
+namespace QL::Player {
+
+/// Shows the launch screen's steps and progress in the terminal, with the log console's entries
+/// beside them. Show and Finish are for the main thread; any thread may write a line or log.
+class ProgressReport {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// On a terminal one progress line is drawn again and again, below what is logged. Otherwise
+    /// a plain line is written for each new step, and one for progress at most once a second.
+    ProgressReport(std::FILE* out, std::FILE* err, bool isTerminal);
+
+    void Show(const std::optional<LaunchScreen>& screen, Clock::time_point now);
+
+    /// A line of its own, on the standard error or output.
+    void WriteLine(std::string_view line, bool isError = true);
+
+    /// A sink for the log console: plain entries go to the output, the others to the error.
+    void Log(Platform::Console::Severity severity, std::string_view message);
+
+    /// The last error that was logged; empty when there was none.
+    [[nodiscard]] std::string LastError() const;
+
+    /// Ends the progress line, so that what is written next starts a line of its own.
+    void Finish();
+
+private:
+    void ShowPlain(const LaunchScreen& screen, Clock::time_point now);
+    void Draw();
+    void Erase();
+
+    std::FILE* m_Out;
+    std::FILE* m_Err;
+    bool m_IsTerminal;
+
+    mutable std::mutex m_Mutex;
+    LaunchScreen m_Shown;
+    std::optional<Clock::time_point> m_LastProgressAt;
+    bool m_IsDrawn = false;
+    std::string m_LastError;
+};
+
+/// Whole characters of `text` that fill at most `columns` columns of a terminal, where an East
+/// Asian wide character takes two.
+[[nodiscard]] std::string FitToColumns(std::string_view text, int columns);
+
+}  // namespace QL::Player
