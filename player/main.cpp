@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <system_error>
 
 #include <unistd.h>
@@ -7,7 +8,13 @@
 #include "player/player.h"
 
 int main(int argc, char** argv) {
-    const QL::Player::Outcome outcome = QL::Player::Main(argc, argv);
+    QL::Player::Outcome outcome;
+    try {
+        outcome = QL::Player::Main(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ql-player: %s\n", error.what());
+        return QL::Player::Failure;
+    }
     if (!outcome.restart) {
         return outcome.status;
     }

@@ -102,9 +102,9 @@ bool PlayerProcess::ReadSome() {
     return true;
 }
 
-bool PlayerProcess::AwaitError(std::string_view text) {
-    while (m_Finished.err.find(text) == std::string::npos) {
-        if (m_Err < 0 || !ReadSome()) {
+bool PlayerProcess::Await(const int& end, const std::string& read, std::string_view text) {
+    while (read.find(text) == std::string::npos) {
+        if (end < 0 || !ReadSome()) {
             return false;
         }
     }

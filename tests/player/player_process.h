@@ -23,8 +23,9 @@ public:
     /// Kills it when it is still running.
     ~PlayerProcess();
 
-    /// Reads until its standard error holds `text`. False when it ended first.
-    bool AwaitError(std::string_view text);
+    /// Read until the standard output, or error, holds `text`. False when it ended first.
+    bool AwaitOutput(std::string_view text) { return Await(m_Out, m_Finished.out, text); }
+    bool AwaitError(std::string_view text) { return Await(m_Err, m_Finished.err, text); }
 
     void Signal(int signal) const;
 
@@ -34,6 +35,8 @@ public:
 private:
     /// False once both outputs have ended.
     bool ReadSome();
+    /// `end` is the descriptor that fills `read`, which ReadSome closes at its end.
+    bool Await(const int& end, const std::string& read, std::string_view text);
 
     int m_Process = -1;
     int m_Out = -1;
