@@ -79,17 +79,18 @@ public:
 };
 
 SampleServices::SampleServices(const Options& options)
-    : m_Cdn(std::make_unique<Cdn>(options.cdnRoot)),
+    : m_Cdn(options.cdnUrl.empty() ? std::make_unique<Cdn>(options.cdnRoot) : nullptr),
+      m_CdnUrl(m_Cdn ? m_Cdn->url : options.cdnUrl),
       m_GameServer(std::make_unique<GameServer>()),
       m_Accounts(std::make_unique<AccountService>(
-          AccountService::Options{.cdnUrl = m_Cdn->url,
+          AccountService::Options{.cdnUrl = m_CdnUrl,
                                   .gameServer = "ws://127.0.0.1",
                                   .gamePort = m_GameServer->server.Port()})) {}
 
 SampleServices::~SampleServices() = default;
 
 const std::string& SampleServices::CdnUrl() const {
-    return m_Cdn->url;
+    return m_CdnUrl;
 }
 
 std::string SampleServices::GameServerUrl() const {
@@ -105,7 +106,7 @@ std::string SampleServices::Addresses() const {
 }
 
 std::vector<std::string> SampleServices::TakeCdnRequests() {
-    return m_Cdn->TakeRequests();
+    return m_Cdn ? m_Cdn->TakeRequests() : std::vector<std::string>();
 }
 
 }  // namespace QL::Sample

@@ -16,8 +16,11 @@ namespace QL::Sample {
 class SampleServices {
 public:
     struct Options {
-        /// The folder that holds the platforms' folders, such as "Android/".
+        /// The folder that holds the platforms' folders, such as "Android/", for the CDN to serve.
         std::filesystem::path cdnRoot;
+        /// The address of another CDN, such as an nginx, for the start-up information to name
+        /// instead. Then no CDN is served here.
+        std::string cdnUrl;
     };
 
     /// Throws std::runtime_error when there is no port to be had.
@@ -40,7 +43,7 @@ public:
     [[nodiscard]] std::string Addresses() const;
 
     /// The paths that the CDN was asked for since the last call, in order, each followed by its
-    /// "Range" if it had one. Any thread may call.
+    /// "Range" if it had one; none for another CDN. Any thread may call.
     [[nodiscard]] std::vector<std::string> TakeCdnRequests();
 
 private:
@@ -48,6 +51,7 @@ private:
     class GameServer;
 
     std::unique_ptr<Cdn> m_Cdn;
+    std::string m_CdnUrl;
     std::unique_ptr<GameServer> m_GameServer;
     std::unique_ptr<AccountService> m_Accounts;
 };

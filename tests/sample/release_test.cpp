@@ -1,4 +1,12 @@
+#include <csignal>
+#include <fstream>
+#include <regex>
+
+#include <httplib.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/runtime/base64.h"
 #include "platform/runtime/file_stream.h"
@@ -19,11 +27,13 @@ protected:
             QL_SAMPLE_BUILD_PATH "/package/assets";
     }
 
-    std::string PatchFromSample() {
+    std::string PatchFrom(const std::string& cdnUrl) {
         events.clear();
-        resources->StartPatch(services.CdnUrl());
+        resources->StartPatch(cdnUrl);
         return AwaitPatchEnd();
     }
+
+    std::string PatchFromSample() { return PatchFrom(services.CdnUrl()); }
 
     /// The code file, if it is signed with the key that the package names.
     std::optional<Bytes> SignedCode(const std::string& name) {
@@ -85,6 +95,80 @@ TEST_F(SampleRelease, ThePackageLaunchesAndPatchesToTheCdnsVersion) {
     EXPECT_EQ(Load("Works/Resource/Text/Credits.txt"),
               "制作：QL 团队 · 本页在第一次需要时才下载。");
     EXPECT_THAT(services.TakeCdnRequests(), IsEmpty());
+}
+
+/// The nginx of sample/nginx.conf on a free port, serving the sample's CDN tree.
+class Nginx {
+public:
+    Nginx() {
+        // Started by root, nginx serves as another user.
+        std::filesystem::permissions(prefix.Path(), std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::create_directory_symlink(QL_SAMPLE_BUILD_PATH "/cdn", prefix / "cdn");
+        std::ifstream source(QL_SAMPLE_SOURCE_PATH "/nginx.conf");
+        const std::string config{std::istreambuf_iterator<char>(source), {}};
+        const int port = FreePort();
+        url = Platform::Format("http://127.0.0.1:{0}", port);
+        prefix.Write("nginx.conf",
+                     AsBytes(std::regex_replace(config, std::regex("listen 127\\.0\\.0\\.1:8080;"),
+                                                Platform::Format("listen 127.0.0.1:{0};", port))));
+        m_Process = fork();
+        if (m_Process == 0) {
+            execlp("nginx", "nginx", "-p", (prefix.Path() + "/").c_str(), "-c",
+                   (prefix / "nginx.conf").c_str(), nullptr);
+            _exit(127);
+        }
+        httplib::Client client(url);
+        RunUntil([&] {
+            if (waitpid(m_Process, nullptr, WNOHANG) == m_Process) {
+                m_Process = -1;
+                throw std::runtime_error("nginx did not start; packages.txt has it.");
+            }
+            return static_cast<bool>(client.Get("/"));
+        });
+    }
+
+    Nginx(const Nginx&) = delete;
+    Nginx& operator=(const Nginx&) = delete;
+
+    ~Nginx() {
+        if (m_Process > 0) {
+            kill(m_Process, SIGTERM);
+            waitpid(m_Process, nullptr, 0);
+        }
+    }
+
+    TempDirectory prefix;
+    std::string url;
+
+private:
+    static int FreePort() {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof address;
+        ::bind(socket, reinterpret_cast<sockaddr*>(&address), size);
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+        ::close(socket);
+        return ntohs(address.sin_port);
+    }
+
+    pid_t m_Process = -1;
+};
+
+TEST_F(SampleRelease, NginxWithTheSamplesConfigServesThePatch) {
+    const Nginx nginx;
+    httplib::Client client(nginx.url);
+    const auto part = client.Get("/Android/ResManifest.dat",
+                                 {{"Range", "bytes=3-"}, {"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_FALSE(part->has_header("Content-Encoding"));
+    EXPECT_EQ(client.Get("/Android/none.res")->status, 404);
+
+    Launch("cn");
+    EXPECT_EQ(PatchFrom(nginx.url), "Completed");
+    EXPECT_EQ(Load("Works/Resource/Text/Greeting@CN.txt"), "欢迎回来！这段问候随更新从 CDN 而来。");
+    EXPECT_NE(Load("Works/Resource/Text/Credits.txt"), "");
 }
 
 }  // namespace
