@@ -1,0 +1,79 @@
+#include "launch/launch_context.h"
+
+#include <algorithm>
+
+#include "base/framework_exception.h"
+#include "base/variables.h"
+#include "core/localization/localization_manager.h"
+#include "resource/res.h"
+#include "resource/resource_manager.h"
+#include "shell/global_accessor.h"
+#include "varo/varo.h"
+
+namespace QL::Launch {
+
+bool Flag(const Procedure::ProcedureOwner& fsm, std::string_view name) {
+    const auto* flag = fsm.GetData<VarBoolean>(name);
+    return flag && flag->Value();
+}
+
+std::string Translate(std::string_view key) {
+    const auto* localization = _G::L10N();
+    return localization ? localization->TranslatePreHotFix(key).value_or("") : "";
+}
+
+void Track(std::string_view eventName) {
+    VARO::Varo::SDKManager().TrackEvent(eventName);
+}
+
+Resource::ResourceManager* SystemResourceManager() {
+    return dynamic_cast<Resource::ResourceManager*>(_G::ResourceManager());
+}
+
+void Fire(std::any sender, Pooled<Event::GameEventArgs> e) {
+    if (auto* events = _G::Event()) {
+        events->Fire(std::move(sender), std::move(e));
+    }
+}
+
+void LoadPanel(const std::string& assetPath,
+               std::function<void(Platform::SceneObject* loaded)> onLoaded) {
+    Res::LoadAsset(assetPath, [onLoaded = std::move(onLoaded)](
+                                  const std::string& /*name*/, const Res::AssetHandle& asset,
+                                  float /*duration*/, const std::any& /*userData*/) {
+        onLoaded(dynamic_cast<Platform::SceneObject*>(asset.Get()));
+    });
+}
+
+void LoadAlertPanel(const std::string& /*assetKey*/,
+                    std::function<void(Platform::SceneObject* loaded)> onLoaded) {
+    LoadPanel("Prefab/Panel/AlertPanel.prefab", std::move(onLoaded));
+}
+
+void EventSubscriptions::Add(int id, const Event::GameEventHandler& handler) {
+    auto* events = _G::Event();
+    if (!events) {
+        throw FrameworkException("Event manager is invalid.");
+    }
+    if (!events->Check(id, handler)) {
+        events->Subscribe(id, handler);
+    }
+    const std::pair entry(id, handler);
+    if (std::ranges::find(m_Handlers, entry) == m_Handlers.end()) {
+        m_Handlers.push_back(entry);
+    }
+}
+
+void EventSubscriptions::Clear() {
+    if (m_Handlers.empty()) {
+        return;
+    }
+    auto handlers = std::exchange(m_Handlers, {});
+    if (auto* events = _G::Event()) {
+        for (const auto& [id, handler] : handlers) {
+            events->Unsubscribe(id, handler);
+        }
+    }
+}
+
+}  // namespace QL::Launch

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "launch/launch_context.h"
+#include "platform/ui/widgets.h"
+
+namespace QL::LaunchView {
+
+/// A line of text that follows the patch: the size of the update, then the download's progress.
+class PatchView final : public Platform::Component {
+public:
+    static void Describe(Platform::TypeBuilder& type);
+
+private:
+    void OnStart() override;
+    void OnDestroy() override;
+    void OnPatchEvent(const std::any& sender, Event::GameEventArgs& e);
+
+    Platform::Handle<Platform::UI::Text> m_PatchInfo;
+    /// Scenes may carry it; nothing reads it.
+    Platform::Handle<Platform::UI::Slider> m_Progress;
+    Launch::EventSubscriptions m_Subscriptions;
+};
+
+/// Gives the text of its object the built-in launch text of `KeyWord` before the first frame.
+class TextLocalizationComponent final : public Platform::Component {
+public:
+    static void Describe(Platform::TypeBuilder& type);
+
+private:
+    void OnStart() override;
+
+    std::string m_KeyWord;
+    Platform::Handle<Platform::UI::Text> m_Txt;
+};
+
+}  // namespace QL::LaunchView

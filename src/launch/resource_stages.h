@@ -1,0 +1,42 @@
+#pragma once
+
+#include "launch/game_stage_base.h"
+#include "launch/launch_context.h"
+
+namespace QL::GameModes {
+
+/// Settles the language: the stored choice, else the entry component's, which then learns it.
+/// Passes on to GameMode_InitRes at once.
+class GameMode_Splash final : public GameStageBase {
+protected:
+    void OnEnter(Procedure::ProcedureOwner& fsm) override;
+};
+
+/// Opens the package's and the sandbox's resources and has the launch screen load its content;
+/// once both are done it installs the launch texts of the current language and passes on to
+/// GameMode_Privacy. It stores "NeedDownloadInitPack": whether "HasInitPack" is set and the
+/// sandbox was not valid.
+///
+/// Editor resource mode is not supported: without the system's resource manager the enter step
+/// throws std::runtime_error "ResourceManager is not created.", and the launch stays here.
+class GameMode_InitRes final : public GameStageBase {
+protected:
+    void OnInit(Procedure::ProcedureOwner& fsm) override;
+    void OnEnter(Procedure::ProcedureOwner& fsm) override;
+    void OnUpdate(Procedure::ProcedureOwner& fsm, float elapseSeconds,
+                  float realElapseSeconds) override;
+    void OnLeave(Procedure::ProcedureOwner& fsm, bool isShutdown) override;
+    void OnDestroy(Procedure::ProcedureOwner& fsm) override;
+
+private:
+    void OnVersionListInitialized(const std::any& sender, Event::GameEventArgs& e);
+    void LoadLaunchContent();
+
+    bool m_EditorResourceMode = false;
+    bool m_InitializationFinished = false;
+    bool m_LaunchContentLoaded = false;
+    bool m_NeedDownloadPack = false;
+    Launch::EventSubscriptions m_Subscriptions;
+};
+
+}  // namespace QL::GameModes
