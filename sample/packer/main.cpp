@@ -1,5 +1,5 @@
-// Packs the sample's two releases: version 1 as the package of an Android build, and version 2 as
-// the tree that the CDN serves to bring a device up to date.
+// Packs the sample's two releases: version 1 as the package of an Android build, and the update,
+// version 2 or later, as the tree that the CDN serves to bring a device up to date.
 //
 //     ql-sample-packer <sample folder> <output folder> <SampleProtocol> <SampleGame> <SampleGame 2>
 //
@@ -51,7 +51,7 @@ struct Code {
     Bytes gameUpdate;
 };
 
-/// The files of a release: those of content/, and in version 2 those of update/ over them.
+/// The files of a release: those of content/, and in the update those of update/ over them.
 class ReleaseFiles {
 public:
     ReleaseFiles(const fs::path& sample, int version)
