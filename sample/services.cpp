@@ -36,10 +36,12 @@ public:
         for (const char* extension : {"dat", "res"}) {
             m_Http.set_file_extension_and_mimetype_mapping(extension, "application/octet-stream");
         }
-        m_Http.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+        // Before the answer, so that a client that has it finds its request noted.
+        m_Http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             const std::string range = request.get_header_value("Range");
             const std::scoped_lock lock(m_Mutex);
             m_Requests.push_back(request.path + (range.empty() ? "" : " " + range));
+            return httplib::Server::HandlerResponse::Unhandled;
         });
         // The library waits for connections that are kept alive before it stops.
         m_Http.set_keep_alive_max_count(1);
