@@ -35,6 +35,15 @@ int TerminalColumns(std::FILE* file) {
     return ioctl(fileno(file), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 
+int ColumnsOf(std::string_view text) {
+    int used = 0;
+    while (!text.empty()) {
+        const char32_t character = Platform::Utf8::TakeCharacter(text);
+        used += character < U' ' ? 0 : IsWide(character) ? 2 : 1;
+    }
+    return used;
+}
+
 void Put(std::FILE* file, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), file);
 }
@@ -54,6 +63,22 @@ std::string FitToColumns(std::string_view text, int columns) {
         fitted.append(rest.substr(0, rest.size() - text.size()));
     }
     return fitted;
+}
+
+std::string FitProgressLine(const LaunchScreen& screen, int columns) {
+    const int cells = static_cast<int>(
+        std::lround(std::clamp(screen.filled, 0.0F, 1.0F) * static_cast<float>(BarCells)));
+    const std::string head = "[" + std::string(cells, '#') + std::string(BarCells - cells, '.') +
+                             "]" + Platform::Format(" {0,3}%  ", Percent(screen.filled));
+    const std::string tail = screen.progress.empty() ? "" : "  " + screen.progress;
+    // The step's text gives way, not the numbers: a cut "0.098/0.098" would read as "0.098/0".
+    std::string step = screen.step;
+    if (const int room = columns - ColumnsOf(head) - ColumnsOf(tail); ColumnsOf(step) > room) {
+        constexpr std::string_view Ellipsis = "...";
+        const int stepRoom = room - static_cast<int>(Ellipsis.size());
+        step = stepRoom > 0 ? FitToColumns(step, stepRoom).append(Ellipsis) : std::string();
+    }
+    return FitToColumns(head + step + tail, columns);
 }
 
 ProgressReport::ProgressReport(std::FILE* out, std::FILE* err, bool isTerminal)
@@ -93,15 +118,8 @@ void ProgressReport::ShowPlain(const LaunchScreen& screen, Clock::time_point now
 }
 
 void ProgressReport::Draw() {
-    const int cells = static_cast<int>(
-        std::lround(std::clamp(m_Shown.filled, 0.0F, 1.0F) * static_cast<float>(BarCells)));
-    std::string line = "[" + std::string(cells, '#') + std::string(BarCells - cells, '.') + "]";
-    line += Platform::Format(" {0,3}%  {1}", Percent(m_Shown.filled), m_Shown.step);
-    if (!m_Shown.progress.empty()) {
-        line += "  " + m_Shown.progress;
-    }
     // A line that wrapped could not be drawn over.
-    Put(m_Out, std::string(EraseLine) + FitToColumns(line, TerminalColumns(m_Out) - 1));
+    Put(m_Out, std::string(EraseLine) + FitProgressLine(m_Shown, TerminalColumns(m_Out) - 1));
     std::fflush(m_Out);
     m_IsDrawn = true;
 }

@@ -56,4 +56,9 @@ private:
 /// Asian wide character takes two.
 [[nodiscard]] std::string FitToColumns(std::string_view text, int columns);
 
+/// The terminal's line for `screen`, the bar, its percentage, the step's text and the progress
+/// text, in at most `columns` columns. A step's text that is too long is shortened, and ends in
+/// "...".
+[[nodiscard]] std::string FitProgressLine(const LaunchScreen& screen, int columns);
+
 }  // namespace QL::Player

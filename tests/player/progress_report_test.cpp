@@ -77,5 +77,27 @@ TEST(ProgressReport, ALineIsCutToWholeCharactersThatFit) {
     }
 }
 
+TEST(ProgressReport, ALineTooLongShortensTheStepAndKeepsTheNumbersWhole) {
+    const LaunchScreen download{"下载中... 0.1MB/0.1MB, 下载速度: 16.7KB/s", "0.098/0.098", 1};
+    const std::string full = "[####################] 100%  ";
+    const std::pair<int, std::string> cases[] = {
+        {200, full + download.step + "  0.098/0.098"},
+        {83, full + download.step + "  0.098/0.098"},
+        {79, full + "下载中... 0.1MB/0.1MB, 下载速度: 1...  0.098/0.098"},
+        {78, full + "下载中... 0.1MB/0.1MB, 下载速度: ...  0.098/0.098"},
+        {47, full + "下...  0.098/0.098"},
+        {46, full + "...  0.098/0.098"},
+        {45, full + "  0.098/0.098"},
+        {42, full + "  0.098/0.098"},
+        {35, full + "  0.09"},
+    };
+    for (const auto& [columns, line] : cases) {
+        SCOPED_TRACE(columns);
+        EXPECT_EQ(Player::FitProgressLine(download, columns), line);
+    }
+    EXPECT_EQ(Player::FitProgressLine({"Patch", "", 0.5F}, 79),
+              "[##########..........]  50%  Patch");
+}
+
 }  // namespace
 }  // namespace QL::Testing
