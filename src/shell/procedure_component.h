@@ -17,7 +17,8 @@ public:
 
     [[nodiscard]] Procedure::IProcedureManager* ProcedureManager() const { return Module().Get(); }
 
-    /// Null before the entry stage has started.
+    /// Null until the entry stage has started. Throws FrameworkException until the stages are
+    /// made, as the procedure module does.
     [[nodiscard]] Procedure::ProcedureBase* CurrentProcedure() const;
 
     /// Creates the stages named in `hotfixProcedureTypeNames` and adds them to the running machine.

@@ -1,7 +1,10 @@
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "base/reference_pool.h"
 #include "base/variables.h"
+#include "core/object_pool/object_pool.h"
 #include "core/procedure_manager.h"
 #include "platform/runtime/json.h"
 #include "platform/runtime/type_registry.h"
@@ -55,7 +58,7 @@ protected:
 
     /// Every module's component, below the entry's object.
     static void Launch(const std::string& entryFields, const std::string& procedureFields,
-                       const std::string& more = "") {
+                       const std::string& more = "", const std::string& resourceFields = "") {
         LoadLaunchScene("Launch", R"({"objects": [{"name": "Entry",
             "components": [{"type": "QL.GameInstanceComponent"},
                            {"type": "QL.GameEntryComponent", "fields": {)" +
@@ -63,7 +66,8 @@ protected:
             "children": [{"name": "Modules", "components": [
                 {"type": "QL.ProcedureComponent", "fields": {)" +
                                       procedureFields + R"(}},
-                {"type": "QL.ResourceComponent"}, {"type": "QL.DownloadComponent"},
+                {"type": "QL.ResourceComponent", "fields": {)" +
+                                      resourceFields + R"(}}, {"type": "QL.DownloadComponent"},
                 {"type": "QL.FileSystemComponent")" +
                                       more + R"(}, {"type": "QL.SceneComponent"},
                 {"type": "QL.FsmComponent"}, {"type": "QL.SettingComponent"},
@@ -150,6 +154,49 @@ TEST_F(ModuleComponents, TheResourceManagerIsMadeOnlyOutsideEditorResourceMode) 
     EXPECT_NE(_G::SceneManager(), nullptr);
     EXPECT_NE(_G::GetComponent("DebuggerComponent"), nullptr);
 }
+
+constexpr auto CaseName = [](const auto& test) { return test.param.name; };
+
+/// Capacity, priority, expiry and automatic release of a pool.
+using PoolShape = std::tuple<int, int, float, float>;
+
+struct ResourceFieldsCase {
+    friend void PrintTo(const ResourceFieldsCase& self, std::ostream* os) { *os << self.name; }
+
+    std::string name;
+    std::string fields;
+    PoolShape assets;
+    PoolShape archives;
+};
+
+class ResourceFields : public ModuleComponents,
+                       public ::testing::WithParamInterface<ResourceFieldsCase> {};
+
+TEST_P(ResourceFields, ShapeThePoolsOfAssetsAndArchives) {
+    const auto& [name, fields, assets, archives] = GetParam();
+    Launch(R"("editorResourceMode": false)", "", "", fields);
+    StepFrames();
+    std::map<std::string, PoolShape> pools;
+    for (const ObjectPool::ObjectPoolBase* pool : _G::ObjectPoolManager()->GetAllObjectPools()) {
+        pools[pool->Name()] = {pool->Capacity(), pool->Priority(), pool->ExpireTime(),
+                               pool->AutoReleaseInterval()};
+    }
+    EXPECT_EQ(pools["Asset Pool"], assets);
+    EXPECT_EQ(pools["Resource Pool"], archives);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ResourceFields,
+    ::testing::Values(ResourceFieldsCase{"Defaults", "", {1, 0, 3, 3}, {1, 0, 10, 10}},
+                      ResourceFieldsCase{
+                          "Set",
+                          R"("assetCapacity": 2, "assetPoolPriority": 3, "assetExpireTime": 4,
+                              "assetAutoReleaseInterval": 5, "resourceCapacity": 6,
+                              "resourcePoolPriority": 7, "resourceExpireTime": 8,
+                              "resourceAutoReleaseInterval": 9)",
+                          {2, 3, 4, 5},
+                          {6, 7, 8, 9}}),
+    CaseName);
 
 TEST_F(ModuleComponents, AFileSystemHelperComesOnlyFromAKnownName) {
     Launch("", "");
