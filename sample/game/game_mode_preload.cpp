@@ -28,12 +28,14 @@ using Platform::Task;
 /// 1 in the package, 2 in the update on the CDN.
 constexpr int Build = SAMPLE_GAME_BUILD;
 
+/// No coroutine: one that held the source that it waits for would keep itself alive when the
+/// answer never comes, as when the game quits in the middle of a login. So the source lives in the
+/// callback alone, and the task is cancelled when that is dropped.
 Task<> LogInAsGuest() {
     const Platform::CompletionSource<> loggedIn;
     auto& record = VARO::Varo::ServerConfig();
     VARO::Varo::LoginManager().GuestLogin(record.region(), [loggedIn] { loggedIn.SetResult(); });
-    auto waiting = loggedIn.GetTask();
-    co_await std::move(waiting);
+    return loggedIn.GetTask();
 }
 
 Task<std::string> LoadText(std::string assetName) {
@@ -44,7 +46,8 @@ Task<std::string> LoadText(std::string assetName) {
     co_return text;
 }
 
-Task<> LoadScene(std::string sceneAssetName) {
+/// No coroutine either, for the same reason.
+Task<> LoadScene(const std::string& sceneAssetName) {
     const Platform::CompletionSource<> loaded;
     Res::LoadScene(
         sceneAssetName,
@@ -55,8 +58,7 @@ Task<> LoadScene(std::string sceneAssetName) {
                 loaded.SetException(std::make_exception_ptr(std::runtime_error(
                     Platform::Format("The scene {0} did not load: {1}", name, message))));
             }));
-    auto waiting = loaded.GetTask();
-    co_await std::move(waiting);
+    return loaded.GetTask();
 }
 
 void SetText(std::string_view path, std::string text) {
