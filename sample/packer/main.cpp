@@ -1,14 +1,19 @@
 // Packs the sample's two releases: version 1 as the package of an Android build, and the update,
 // version 2 or later, as the tree that the CDN serves to bring a device up to date.
 //
-//     ql-sample-packer <sample folder> <output folder> <SampleProtocol> <SampleGame> <SampleGame 2>
+//     ql-sample-packer [--app-version <version>] <sample folder> <output folder> <SampleProtocol>
+//                      <SampleGame> <SampleGame 2>
 //
 // The last three are the built code: the metadata supplement, and the game's code as the package
 // and as the update ship it. The output folder receives "package/", "cdn/Android/" and the private
-// code-signing key, which is made on the first run and kept.
+// code-signing key, which is made on the first run and kept. Both releases belong to the
+// application's version 1.0.0, unless --app-version names another, as a later build of the
+// application would ship.
 
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +34,7 @@ namespace fs = std::filesystem;
 using Platform::Format;
 using enum Resource::LoadType;
 
-constexpr std::string_view NativeVersion = "1.0.0";
+constexpr std::string_view DefaultAppVersion = "1.0.0";
 
 /// The package's identity. The account service knows it as the game's build for Google Play.
 constexpr std::string_view Identifier = "com.qv.mirefen.google";
@@ -74,12 +79,13 @@ private:
     int m_Version;
 };
 
-ContentSource Release(const fs::path& sample, int version, const Code& code) {
+ContentSource Release(const fs::path& sample, const std::string& appVersion, int version,
+                      const Code& code) {
     const ReleaseFiles files(sample, version);
     const auto codeFile = [](std::string_view name, const Bytes& image) {
         return Files{{Res::GetAssetPath(name), image}};
     };
-    ContentSource release{.nativeVersion = std::string(NativeVersion),
+    ContentSource release{.nativeVersion = appVersion,
                           .resourceVersion = version,
                           .appendHash = true,
                           .compressManifest = true};
@@ -131,11 +137,11 @@ ContentSource Release(const fs::path& sample, int version, const Code& code) {
     return release;
 }
 
-Bytes PlayerFile(const fs::path& sample, const CodeSigningKey& key) {
+Bytes PlayerFile(const fs::path& sample, const std::string& appVersion, const CodeSigningKey& key) {
     const Platform::Json player = {
         {"platform", "Android"},
         {"identifier", Identifier},
-        {"version", NativeVersion},
+        {"version", appVersion},
         {"launchScene", "Launch.scene"},
         {"publishSettings", Platform::ParseJson(AsText(Read(sample / "publish_settings.json")))},
         {"codeSigningKey", Platform::ToBase64(key.PublicKey())}};
@@ -164,23 +170,25 @@ int UpdateVersion(const fs::path& output, const Files& files) {
     return version;
 }
 
-void Pack(const fs::path& sample, const fs::path& output, const fs::path& protocol,
-          const fs::path& game, const fs::path& gameUpdate) {
+void Pack(const std::string& appVersion, const fs::path& sample, const fs::path& output,
+          const fs::path& protocol, const fs::path& game, const fs::path& gameUpdate) {
     const CodeSigningKey key = CodeSigningKey::LoadOrCreate(output / "code-signing-key.pem");
     const Code code{key.Sign(Read(protocol)), key.Sign(Read(game)), key.Sign(Read(gameUpdate))};
 
     Files package;
-    for (auto& [name, contents] : Content(Release(sample, 1, code)).PackageFiles()) {
+    for (auto& [name, contents] : Content(Release(sample, appVersion, 1, code)).PackageFiles()) {
         package["assets/" + name] = std::move(contents);
     }
-    package["player.json"] = PlayerFile(sample, key);
+    package["player.json"] = PlayerFile(sample, appVersion, key);
     package["Launch.scene"] = Read(sample / "Launch.scene");
     fs::remove_all(output / "package");
     WriteFiles(package, output / "package");
 
-    const int version = UpdateVersion(output, Content(Release(sample, 2, code)).CdnFiles());
+    const int version =
+        UpdateVersion(output, Content(Release(sample, appVersion, 2, code)).CdnFiles());
     fs::remove_all(output / "cdn");
-    WriteFiles(Content(Release(sample, version, code)).CdnFiles(), output / "cdn" / "Android");
+    WriteFiles(Content(Release(sample, appVersion, version, code)).CdnFiles(),
+               output / "cdn" / "Android");
     std::cout << Format("Packed version 1 into {0}, and version {1} into {2}.\n",
                         (output / "package").string(), version,
                         (output / "cdn" / "Android").string());
@@ -190,13 +198,20 @@ void Pack(const fs::path& sample, const fs::path& output, const fs::path& protoc
 }  // namespace QL::Sample
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::cerr << "usage: ql-sample-packer <sample folder> <output folder> <SampleProtocol> "
-                     "<SampleGame> <SampleGame 2>\n";
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string appVersion(QL::Sample::DefaultAppVersion);
+    if (arguments.size() == 7 && arguments[0] == "--app-version" && !arguments[1].empty()) {
+        appVersion = arguments[1];
+        arguments.erase(arguments.begin(), arguments.begin() + 2);
+    }
+    if (arguments.size() != 5) {
+        std::cerr << "usage: ql-sample-packer [--app-version <version>] <sample folder> "
+                     "<output folder> <SampleProtocol> <SampleGame> <SampleGame 2>\n";
         return 2;
     }
     try {
-        QL::Sample::Pack(argv[1], argv[2], argv[3], argv[4], argv[5]);
+        QL::Sample::Pack(appVersion, arguments[0], arguments[1], arguments[2], arguments[3],
+                         arguments[4]);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "ql-sample-packer: " << error.what() << "\n";
