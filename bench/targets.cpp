@@ -2,17 +2,20 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace QL::Bench {
 namespace {
 
 struct Goal {
-    enum class Kind { Speed, Cost, Memory, NoAllocations };
+    enum class Kind { Speed, Cost, Memory, NoAllocations, AtMost };
 
     Kind kind;
     std::string subject;
+    /// The counter, for AtMost.
     std::string reference;
+    /// The limit, for AtMost.
     double ratio = 0;
 };
 
@@ -39,6 +42,9 @@ public:
                     bytes != run.counters.end()) {
                     m_Memory[name] = bytes->second.value;
                 }
+                for (const auto& [counter, value] : run.counters) {
+                    m_Counters[name][counter] = value.value;
+                }
                 ConsoleReporter::ReportRuns({run});
             }
         }
@@ -51,6 +57,20 @@ public:
             const double count = m_Allocations.at(goal.subject);
             std::printf("%s %s: %.0f allocations once warm\n", Verdict(count == 0), subject, count);
             return count != 0;
+        }
+        if (goal.kind == Goal::Kind::AtMost) {
+            const auto counters = m_Counters.find(goal.subject);
+            const auto counter = counters == m_Counters.end()
+                                     ? std::optional<double>()
+                                     : Find(counters->second, goal.reference);
+            if (!counter) {
+                std::printf("not run %s\n", subject);
+                return benchmark::GetBenchmarkFilter().empty();
+            }
+            const bool isMet = *counter <= goal.ratio;
+            std::printf("%s %s: %s %g (at most %g)\n", Verdict(isMet), subject,
+                        goal.reference.c_str(), *counter, goal.ratio);
+            return !isMet;
         }
         if (!m_Times.contains(goal.subject) || !m_Times.contains(goal.reference)) {
             std::printf("not run %s\n", subject);
@@ -73,9 +93,16 @@ public:
 private:
     static const char* Verdict(bool isMet) { return isMet ? "met   " : "MISSED"; }
 
+    static std::optional<double> Find(const std::map<std::string, double>& counters,
+                                      const std::string& name) {
+        const auto found = counters.find(name);
+        return found == counters.end() ? std::nullopt : std::optional(found->second);
+    }
+
     std::map<std::string, double> m_Times;
     std::map<std::string, double> m_Memory;
     std::map<std::string, double> m_Allocations;
+    std::map<std::string, std::map<std::string, double>> m_Counters;
 };
 
 }  // namespace
@@ -97,6 +124,11 @@ Target Target::Memory(std::string subject, std::string reference, double ratio) 
 
 Target Target::NoAllocations(std::string subject) {
     Goals().push_back({Goal::Kind::NoAllocations, std::move(subject)});
+    return {};
+}
+
+Target Target::AtMost(std::string subject, std::string counter, double limit) {
+    Goals().push_back({Goal::Kind::AtMost, std::move(subject), std::move(counter), limit});
     return {};
 }
 

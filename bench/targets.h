@@ -21,6 +21,10 @@ struct Target {
 
     /// `subject`, which runs through RunWarm, allocates nothing.
     static Target NoAllocations(std::string subject);
+
+    /// `subject` reports at most `limit` in its counter `counter`: for what is counted rather
+    /// than timed, such as frames, or what is a ratio already within one run.
+    static Target AtMost(std::string subject, std::string counter, double limit);
 };
 
 inline constexpr const char* AllocationsCounter = "allocations";

@@ -1,0 +1,144 @@
+// Runs one launch of a package in this process, as ql-player does at 30 frames a second, and says
+// how it went:
+//
+//     ql-launch-probe <package> <data folder> <account service> <idle frames>
+//
+// It writes "handover <n>", the frames up to and including the one in which the game's
+// GameMode_Preload took over, and "idle <share>", the process's CPU time over the wall time of
+// that many frames once the launch is done. Then it quits. The player's own report goes to the
+// standard error. The exit status is the player's, or 1 when the launch did not get that far.
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/framework_exception.h"
+#include "core/procedure_manager.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/json.h"
+#include "platform/runtime/type_registry.h"
+#include "platform/scene/application.h"
+#include "platform/scene/component.h"
+#include "platform/scene/search.h"
+#include "player/player.h"
+#include "shell/global_accessor.h"
+#include "shell/procedure_component.h"
+
+namespace QL::Bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double CpuSeconds() {
+    timespec time = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+struct Findings {
+    int idleFrames = 0;
+    int frames = 0;
+    std::optional<int> handover;
+    /// When the launch was first seen done, and the CPU time spent until then.
+    std::optional<std::pair<Clock::time_point, double>> done;
+    int framesSinceDone = 0;
+    std::optional<double> idleShare;
+};
+
+Findings s_Findings;
+
+bool IsHandedOver() {
+    const auto* procedures = _G::GetComponent<ProcedureComponent>();
+    if (!procedures || !procedures->ProcedureManager()) {
+        return false;
+    }
+    try {
+        const Procedure::ProcedureBase* stage = procedures->CurrentProcedure();
+        return stage && Platform::DynamicTypeOf(*stage).FullName().ends_with("GameMode_Preload");
+    } catch (const FrameworkException&) {
+        // The module has no machine before the launch scene has started it.
+        return false;
+    }
+}
+
+/// Counts at the end of each frame, after every module and stage has had its update.
+class LaunchProbe final : public Platform::Component {
+    void OnEndOfFrame() override {
+        Findings& findings = s_Findings;
+        ++findings.frames;
+        if (!findings.handover && IsHandedOver()) {
+            findings.handover = findings.frames;
+        }
+        // The game's Done step destroys the launch screen.
+        if (!findings.done) {
+            if (findings.handover && !Platform::FindObjectNamed("LaunchView")) {
+                findings.done.emplace(Clock::now(), CpuSeconds());
+            }
+        } else if (++findings.framesSinceDone == findings.idleFrames) {
+            const std::chrono::duration<double> wall = Clock::now() - findings.done->first;
+            findings.idleShare = (CpuSeconds() - findings.done->second) / wall.count();
+            Platform::Application::Quit();
+        }
+    }
+};
+
+QL_REGISTER_TYPE(LaunchProbe);
+
+int Probe(const std::string& packagePath, const std::string& data, const std::string& account) {
+    Player::Package package = Player::ReadPackage(packagePath);
+    Platform::Json scene = Platform::ParseJson(package.launchScene);
+    scene.at("objects").push_back(
+        {{"name", "Probe"},
+         {"components", Platform::Json::array({{{"type", "QL.Bench.LaunchProbe"}}})}});
+    package.launchScene = scene.dump();
+    std::filesystem::create_directories(data);
+
+    Player::ProgressReport report(stderr, stderr, false);
+    Platform::Console::SetSink(
+        [&report](Platform::Console::Severity severity, std::string_view message) {
+            report.Log(severity, message);
+        });
+    const Player::Outcome outcome = Player::Run({.package = packagePath,
+                                                 .data = std::filesystem::absolute(data).string(),
+                                                 .accountUrl = account,
+                                                 .headless = true,
+                                                 .frameRate = 30,
+                                                 .timeout = 60},
+                                                package, report);
+    Platform::Console::SetSink({});
+    if (!s_Findings.handover || !s_Findings.idleShare) {
+        std::fprintf(stderr, "ql-launch-probe: the launch was not %s after %d frames\n",
+                     s_Findings.handover ? "done" : "handed over", s_Findings.frames);
+        return outcome.status == Player::Success ? Player::Failure : outcome.status;
+    }
+    std::printf("handover %d\nidle %.4f\n", *s_Findings.handover, *s_Findings.idleShare);
+    return outcome.status;
+}
+
+}  // namespace
+}  // namespace QL::Bench
+
+int main(int argc, char** argv) {
+    int idleFrames = 0;
+    const std::string_view frames = argc == 5 ? argv[4] : "";
+    const auto [end, problem] = std::from_chars(frames.begin(), frames.end(), idleFrames);
+    if (argc != 5 || problem != std::errc() || end != frames.end() || idleFrames <= 0) {
+        std::fprintf(stderr,
+                     "usage: ql-launch-probe <package> <data folder> <account service> "
+                     "<idle frames>\n");
+        return QL::Player::Unusable;
+    }
+    QL::Bench::s_Findings.idleFrames = idleFrames;
+    try {
+        return QL::Bench::Probe(argv[1], argv[2], argv[3]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ql-launch-probe: %s\n", error.what());
+        return QL::Player::Unusable;
+    }
+}
