@@ -13,7 +13,7 @@ namespace QL {
 /// Blurs the camera image toward a centre, from the stack's RadialBlur.
 class RadialBlurRenderFeature : public Platform::ScriptableRendererFeature {
 public:
-    struct setting {
+    struct setting {  // NOLINT(readability-identifier-naming): its stored name
         static void Describe(Platform::TypeBuilder& type);
 
         std::string PassName = "Radial Blur Pass";

@@ -11,6 +11,7 @@ namespace QL {
 
 /// Blurs what the camera tagged "UICamera" sees into `blurRt`, down and up a chain of halved
 /// temporaries. Without `blurMaterial` or `blurRt` the pass logs one error and is skipped.
+// NOLINTNEXTLINE(readability-identifier-naming): the name the renderer asset stores
 class RenderPassFeature_Blur : public Platform::ScriptableRendererFeature {
 public:
     struct BlurPassSettings {

@@ -9,6 +9,7 @@ namespace QL {
 
 /// Draws the character models of a layer, whose shader passes are tagged "Live2DUnlit", into a
 /// reduced temporary texture for the camera tagged "UICamera", and publishes it globally.
+// NOLINTNEXTLINE(readability-identifier-naming): the name the renderer asset stores
 class RenderPassFeature_Live2D : public Platform::ScriptableRendererFeature {
 public:
     struct Live2DRenderPassSettings {

@@ -8,13 +8,13 @@ using namespace Platform;
 
 RenderToTexturePass::RenderToTexturePass(LayerMask layerMask, Handle<Material> overrideMaterial,
                                          const std::string& passName, std::string bufferName,
-                                         std::string globalName, Color clear)
+                                         std::string globalName, Color background)
     : material(std::move(overrideMaterial)),
       filteringSettings{.layerMask = layerMask},
       shaderTagId(passName),
       cmdName(std::move(bufferName)),
       textureName(std::move(globalName)),
-      clearColor(clear) {}
+      clearColor(background) {}
 
 void RenderToTexturePass::Configure(CommandBuffer& cmd,
                                     const RenderTextureDescriptor& cameraTextureDescriptor) {

@@ -21,8 +21,9 @@ public:
     };
 
     RenderToTexturePass(Platform::LayerMask layerMask,
-                        Platform::Handle<Platform::Material> material, const std::string& passName,
-                        std::string cmdName, std::string textureName, Platform::Color clearColor);
+                        Platform::Handle<Platform::Material> overrideMaterial,
+                        const std::string& passName, std::string bufferName, std::string globalName,
+                        Platform::Color background);
 
     void Setup(Platform::RenderTargetHandle target) { destination = target; }
 

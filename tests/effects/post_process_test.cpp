@@ -65,8 +65,8 @@ TEST(ColorTint, WithoutAShaderLogsAndDrawsNothing) {
     RenderStage stage;
     stage.Add<ColorTintRenderFeature>();
     EXPECT_THAT(stage.Render(), IsEmpty());
-    EXPECT_THAT(TakeErrors(), ElementsAre("There is no ColorTint Shader!",
-                                          "There is no Color Tint Material!"));
+    EXPECT_THAT(TakeErrors(),
+                ElementsAre("There is no ColorTint Shader!", "There is no Color Tint Material!"));
 }
 
 TEST(DOFBlur, BlursOnlyWithIntensityAndSwitchesItsKeyword) {
@@ -74,8 +74,7 @@ TEST(DOFBlur, BlursOnlyWithIntensityAndSwitchesItsKeyword) {
     auto& dof = stage.profile.Add<DOFBlur>();
     auto& feature = stage.Add<DOFBlurRenderFeature>(
         [](auto& blur) { blur.dofShader = const_cast<Shader*>(&s_Shader); });
-    EXPECT_EQ(feature.m_renderPass->renderPassEvent,
-              RenderPassEvent::AfterRenderingPostProcessing);
+    EXPECT_EQ(feature.m_renderPass->renderPassEvent, RenderPassEvent::AfterRenderingPostProcessing);
     EXPECT_THAT(stage.Render(), IsEmpty());
 
     Override(dof.BlurIntensity, 0.5F);

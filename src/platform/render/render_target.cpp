@@ -37,7 +37,9 @@ int PropertyToId(std::string_view name) {
 std::string PropertyName(int id) {
     PropertyTable& table = Properties();
     const std::scoped_lock hold(table.lock);
-    return id >= 0 && id < static_cast<int>(table.names.size()) ? table.names[id] : std::string();
+    return id >= 0 && id < static_cast<int>(table.names.size())
+               ? table.names[static_cast<std::size_t>(id)]
+               : std::string();
 }
 
 void LayerMask::Describe(TypeBuilder& type) {

@@ -112,7 +112,19 @@ void ScriptableRenderer::Render(ScriptableRenderContext& context, Camera& camera
             feature->AddRenderPasses(*this, data);
         }
     }
-    std::ranges::stable_sort(m_Queue, {}, &ScriptableRenderPass::renderPassEvent);
+    // Passes of one event keep the order in which they were enqueued.
+    std::vector<std::pair<RenderPassEvent, std::size_t>> order;
+    order.reserve(m_Queue.size());
+    for (std::size_t i = 0; i < m_Queue.size(); ++i) {
+        order.emplace_back(m_Queue[i]->renderPassEvent, i);
+    }
+    std::ranges::sort(order);
+    std::vector<ScriptableRenderPass*> sorted;
+    sorted.reserve(m_Queue.size());
+    for (const auto& [event, index] : order) {
+        sorted.push_back(m_Queue[index]);
+    }
+    m_Queue = std::move(sorted);
     const std::vector<ScriptableRenderPass*> queue = std::exchange(m_Queue, {});
 
     for (ScriptableRenderPass* pass : queue) {

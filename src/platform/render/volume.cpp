@@ -115,7 +115,19 @@ void VolumeStack::Update(Vector3 position) {
             volumes.push_back(volume);
         }
     }
-    std::ranges::stable_sort(volumes, {}, &Volume::priority);
+    // Of equal priorities the volume made first blends first.
+    std::vector<std::pair<float, std::size_t>> order;
+    order.reserve(volumes.size());
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        order.emplace_back(volumes[i]->priority, i);
+    }
+    std::ranges::sort(order);
+    std::vector<Volume*> sorted;
+    sorted.reserve(volumes.size());
+    for (const auto& [priority, index] : order) {
+        sorted.push_back(volumes[index]);
+    }
+    volumes = std::move(sorted);
 
     for (const Volume* volume : volumes) {
         const float influence = std::clamp(InfluenceAt(*volume, position), 0.0F, 1.0F);
