@@ -9,6 +9,7 @@
 #include "platform/async/thread_pool.h"
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/console.h"
+#include "platform/scene/audio_clip.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/text_asset.h"
 #include "platform/scene/world.h"
@@ -110,6 +111,12 @@ Task<Handle<Object>> AssetArchive::LoadAsset(std::string assetName, LoadProgress
     Asset& asset = m_Assets[assetName];
     if (isPrefab) {
         asset.handle = TryLoad(assetName, [&] { return &LoadPrefab(entry->json); });
+    } else if (assetName.ends_with(".wav")) {
+        asset.owned = TryLoad(assetName, [&] {
+            return AudioClip::FromWav(std::filesystem::path(assetName).stem().string(),
+                                      entry->bytes);
+        });
+        asset.handle = asset.owned.get();
     } else {
         asset.owned = std::make_unique<TextAsset>(std::filesystem::path(assetName).stem().string(),
                                                   std::move(entry->bytes));

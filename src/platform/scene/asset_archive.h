@@ -32,8 +32,8 @@ public:
     AssetArchive(std::string name, std::shared_ptr<IArchive> entries);
     ~AssetArchive() override;
 
-    /// A ".prefab" becomes a template SceneObject and anything else a TextAsset. An asset that is
-    /// loaded already is given again.
+    /// A ".prefab" becomes a template SceneObject, a ".wav" an AudioClip and anything else a
+    /// TextAsset. An asset that is loaded already is given again.
     Task<Handle<Object>> LoadAsset(std::string assetName, LoadProgress progress);
 
     /// Loads the entry as a scene, beside those that are there. The scene outlasts the archive.

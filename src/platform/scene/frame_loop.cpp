@@ -10,6 +10,8 @@
 #include "platform/scene/application.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
+#include "platform/services/audio.h"
+#include "platform/services/service.h"
 
 namespace QL::Platform {
 namespace {
@@ -50,6 +52,10 @@ auto EnterFrame(Loop& loop) {
 }
 
 void RunFrame(Loop& loop, World& world) {
+    // What the hooks see of the sound is where it stands as this frame begins.
+    if (auto* audio = FindService<IAudioService>()) {
+        audio->Advance(loop.unscaledDeltaTime);
+    }
     // Taken first, so that a start hook that waits for the next frame is not resumed in this one.
     const Moment thisFrame = std::exchange(loop.nextFrame, std::nullopt);
     world.RunStart();
