@@ -79,9 +79,9 @@ TEST(AudioService, TheLoopbackMixesAtTheSourcesGain) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = i % 8 < 4 ? 16384 : -16384;
     }
-    const AudioClip clip("square", 1, 8000, samples);
+    AudioClip clip("square", 1, 8000, samples);
     auto& source = Platform::SceneObject::Create().AddComponent<Platform::AudioSource>();
-    source.SetClip(const_cast<AudioClip*>(&clip));
+    source.SetClip(&clip);
     source.Play();
     const auto peak = [&] {
         float highest = 0;
