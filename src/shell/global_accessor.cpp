@@ -7,6 +7,7 @@
 #include "core/framework_entry.h"
 #include "platform/scene/application.h"
 #include "platform/scene/scene_loader.h"
+#include "shell/audio_component.h"
 #include "shell/game_entry_component.h"
 #include "shell/module_components.h"
 #include "shell/procedure_component.h"
@@ -106,6 +107,10 @@ Download::IDownloadManager* _G::DownloadManager() {
     return ModuleOf<DownloadComponent>();
 }
 
+Audio::IAudioManager* _G::Audio() {
+    return ModuleOf<AudioComponent>();
+}
+
 Network::INetworkManager* _G::NetworkManager() {
     return ModuleOf<NetworkComponent>();
 }
@@ -155,7 +160,7 @@ void _G::Shutdown(ShutdownType shutdownType) {
     // The modules outlive the registry, and what runs while they shut down still needs them.
     CacheModules<ResourceComponent, EventComponent, FsmComponent, ProcedureComponent,
                  FileSystemComponent, ObjectPoolComponent, SceneComponent, SettingComponent,
-                 LocalizationComponent, DownloadComponent, NetworkComponent>();
+                 LocalizationComponent, DownloadComponent, AudioComponent, NetworkComponent>();
     if (entry && shutdownType != ShutdownType::Restart) {
         std::ignore = ServiceContainer();
     }

@@ -9,6 +9,7 @@
 
 // Declared only, so that a file pays for the headers of just the modules that it uses.
 // clang-format off
+namespace QL::Audio { class IAudioManager; }
 namespace QL::Download { class IDownloadManager; }
 namespace QL::Event { class IEventManager; }
 namespace QL::FileSystem { class IFileSystemManager; }
@@ -44,6 +45,7 @@ public:
     [[nodiscard]] static Setting::ISettingManager* Settings();
     [[nodiscard]] static Localization::ILocalizationManager* L10N();
     [[nodiscard]] static Download::IDownloadManager* DownloadManager();
+    [[nodiscard]] static QL::Audio::IAudioManager* Audio();
     [[nodiscard]] static Network::INetworkManager* NetworkManager();
 
     /// The container of the entry component that was there on first use; it outlives a restart.
