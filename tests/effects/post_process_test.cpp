@@ -82,8 +82,8 @@ TEST(DOFBlur, BlursOnlyWithIntensityAndSwitchesItsKeyword) {
     Override(dof.testDOFBlur, 1);
     const std::vector<std::string> twice = {
         "Render DOF Blur: SetGlobalTexture _MainTex = camera",
-        "Render DOF Blur: GetTemporary _TempTargetTestBlur 64x32 format 9 depth 0 samples 1 "
-        "Trilinear",
+        std::string("Render DOF Blur: GetTemporary _TempTargetTestBlur 64x32 format 9 depth 0 ") +
+            "samples 1 Trilinear",
         "Render DOF Blur: Blit camera -> _TempTargetTestBlur",
         "Render DOF Blur: Blit _TempTargetTestBlur -> camera with pass 0",
         "Render DOF Blur: Blit camera -> _TempTargetTestBlur with pass 1",
