@@ -1,7 +1,10 @@
+#include <nlohmann/json.hpp>
+
 #include "effects/color_tint_render_feature.h"
 #include "effects/dof_blur_render_feature.h"
 #include "effects/radial_blur_render_feature.h"
 #include "effects/render_stage.h"
+#include "platform/runtime/json.h"
 #include "support/checks.h"
 
 namespace QL::Testing {
@@ -139,7 +142,8 @@ TEST(RadialBlur, BlursFromTwoTimesOnAndLogsEveryFrameWithoutItsMaterial) {
 TEST(PostProcessing, NoEffectRunsForACameraWithoutIt) {
     Material material("Radial");
     RenderStage stage;
-    Override(stage.profile.Add<ScreenBlur>().BlurTimes, 2);
+    stage.profile.LoadComponents(ParseJson(R"([{"type": "QL.ScreenBlur",
+        "BlurTimes": {"value": 2, "overrideState": true}, "RTDownSampling": {"value": 2}}])"));
     Override(stage.profile.Add<DOFBlur>().BlurIntensity, 1.0F);
     Override(stage.profile.Add<RadialBlur>().blurTimes, 4);
     stage.Add<ColorTintRenderFeature>(
@@ -148,7 +152,16 @@ TEST(PostProcessing, NoEffectRunsForACameraWithoutIt) {
         [](auto& blur) { blur.dofShader = const_cast<Shader*>(&s_Shader); });
     stage.Add<RadialBlurRenderFeature>(
         [&](auto& feature) { feature.mysetitng.RadialBlurMat = &material; });
-    EXPECT_THAT(stage.Render(), Not(IsEmpty()));
+    const auto lines = stage.Render();
+    EXPECT_THAT(
+        lines, ::testing::Contains("ColorTint Effects: GetTemporary _TempTargetColorTint 1080x1920 "
+                                   "format 9 depth 0 samples 1 Trilinear"));
+    EXPECT_EQ(std::ranges::count(lines,
+                                 "ColorTint Effects: Blit _TempTargetColorTint -> camera "
+                                 "with pass 1"),
+              2);
+    EXPECT_THAT(lines, ::testing::Contains(HasSubstr("Render DOF Blur")));
+    EXPECT_THAT(lines, ::testing::Contains(HasSubstr("Radial Blur Pass")));
 
     stage.camera->renderPostProcessing = false;
     EXPECT_THAT(stage.Render(), IsEmpty());
