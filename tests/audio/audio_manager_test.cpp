@@ -353,6 +353,15 @@ TEST_F(AudioModule, WhatIsNoClipOrFailsIsHandedBackOrReported) {
     EXPECT_THAT(errors[0], HasSubstr("missing.wav"));
 }
 
+TEST_F(AudioModule, ExternalSourcesAreRoutedToTheirGroup) {
+    auto& source = Platform::SceneObject::Create().AddComponent<Platform::AudioSource>();
+    AudioPlayerHelper external(&source);
+    audio.RegisterExternalSource(external, AudioGroup::Voice);
+    EXPECT_EQ(source.OutputAudioMixerGroup(), mixer->FindMatchingGroups("Voice").front());
+    audio.UnRegisterExternalSource(external, AudioGroup::Voice);
+    EXPECT_THAT(Players(), ElementsAre("BGM Player"));
+}
+
 TEST_F(AudioModule, GroupVolumesAreStoredInTheSettings) {
     audio.LoadSettings();
     for (const char* parameter : {"MusicVol", "SfxVol", "VoiceVol"}) {
