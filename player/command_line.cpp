@@ -67,7 +67,11 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
                    "the account service to use instead of those that the package names")
         ->check(AccountUrl)
         ->type_name("URL");
-    app.add_flag("--headless", options.headless, "open no window, GPU or sound device");
+    app.add_flag("--headless", options.headless,
+                 "open no window or sound device, and no GPU but for --screenshot");
+    app.add_option("--screenshot", options.screenshot,
+                   "write the last frame as a PNG when the player ends")
+        ->type_name("FILE");
     app.add_option("--frame-rate", options.frameRate,
                    "frames per second instead of the launch scene's; 0 is uncapped")
         ->check(FrameRate)
@@ -91,6 +95,9 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
     }
     if (options.package.empty() || options.data.empty()) {
         throw UsageError(options.package.empty() ? "--package is empty" : "--data is empty");
+    }
+    if (options.screenshot && options.screenshot->empty()) {
+        throw UsageError("--screenshot is empty");
     }
     if (app.count("--account-url") > 0) {
         // A route is appended with its own "/".

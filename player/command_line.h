@@ -22,7 +22,10 @@ struct Options {
     std::string data;
     /// Replaces every address of the account service, without a "/" at its end.
     std::optional<std::string> accountUrl;
+    /// No window and no sound device; the GPU only draws, unseen, for a screenshot.
     bool headless = false;
+    /// Where the last frame is written as a PNG when the player ends.
+    std::optional<std::string> screenshot;
     /// Replaces the launch scene's target frame rate; 0 is uncapped.
     std::optional<int> frameRate;
     std::optional<Until> until;

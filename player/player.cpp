@@ -17,6 +17,8 @@
 #include "desktop/http_client.h"
 #include "desktop/web_socket_service.h"
 #include "desktop/web_view.h"
+#include "desktop/widget_tree.h"
+#include "desktop/window.h"
 #include "desktop/zip_android_assets.h"
 #include "desktop/zip_archive_service.h"
 #include "platform/runtime/composite_format.h"
@@ -25,6 +27,7 @@
 #include "platform/scene/application.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/gpu.h"
 #include "platform/services/service.h"
 #include "shell/global_accessor.h"
 #include "shell/launch_events.h"
@@ -160,6 +163,41 @@ void ExplainFailure(ProgressReport& report, const std::string& what, const std::
                                    : "ql-player: the last error: " + error);
 }
 
+/// The window that the frames are drawn in; none when headless without a screenshot to take.
+/// Installed as the GPU service, which keeps it. Throws UsageError when there is no display.
+Desktop::Window* OpenWindow(const Options& options) {
+    if (options.headless && !options.screenshot) {
+        return nullptr;
+    }
+    Desktop::UseOffscreenDriver(options.headless);
+    std::unique_ptr<Desktop::Window> window;
+    try {
+        window = Desktop::Window::Open({.hidden = options.headless});
+    } catch (const std::runtime_error& error) {
+        throw UsageError(
+            Format("there is no display to open a window on ({0}); --headless runs without one",
+                   error.what()));
+    }
+    Desktop::Window* opened = window.get();
+    Application::Environment& environment = Application::GetEnvironment();
+    environment.screenWidth = opened->PixelWidth();
+    environment.screenHeight = opened->PixelHeight();
+    Platform::InstallService<Platform::IGpuService>(std::move(window));
+    return opened;
+}
+
+void PumpEvents(Desktop::Window& window) {
+    window.PumpEvents({
+        .closed = [] { Application::Quit(); },
+        .focusChanged = [](bool hasFocus) { Platform::FrameLoop::NotifyFocus(hasFocus); },
+        .clicked =
+            [&window](Platform::Vector2 pixel) {
+                (void)Desktop::WidgetTree::Click(
+                    pixel, Platform::Vector2(window.PixelWidth(), window.PixelHeight()));
+            },
+    });
+}
+
 std::string DataDirectory(const std::string& given) {
     std::error_code error;
     fs::create_directories(given, error);
@@ -178,8 +216,14 @@ std::string DataDirectory(const std::string& given) {
 
 Outcome Run(const Options& options, const Package& package, ProgressReport& report) {
     const Clock::time_point start = Clock::now();
+    // From before the scene's creation hooks, which may take a while, so that a signal in them
+    // still quits cleanly.
+    const QuitOnSignals signals;
     const auto restart = std::make_shared<std::atomic<bool>>(false);
     Configure(options, package);
+    Desktop::Window* window = OpenWindow(options);
+    const Platform::ScopeExit closeWindow(
+        [] { Platform::InstallService<Platform::IGpuService>(nullptr); });
     InstallServices(package, restart);
 
     try {
@@ -197,10 +241,6 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
     // The last frame destroys the stages, and may be the one in which the game quit.
     std::string stage;
     Application::Quitting().Add([&stage] { stage = CurrentStage(); });
-    const QuitOnSignals signals;
-    if (!options.headless) {
-        report.WriteLine("ql-player: there is no window yet, so this runs as with --headless");
-    }
     Outcome outcome;
     std::optional<int> decided;
     Clock::time_point last = start;
@@ -208,8 +248,14 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
         const Clock::time_point frameStart = Clock::now();
         const auto length = std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
+        if (window) {
+            PumpEvents(*window);
+        }
         if (!Platform::FrameLoop::Step(length)) {
             break;
+        }
+        if (window) {
+            window->Render(nullptr);
         }
         stage = CurrentStage();
         report.Show(ReadLaunchScreen(), Clock::now());
@@ -245,6 +291,11 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
                 : Clock::now());
     }
     report.Finish();
+    if (window && options.screenshot && !window->SaveScreenshot(*options.screenshot)) {
+        report.WriteLine("ql-player: the screenshot could not be written to " +
+                         *options.screenshot);
+        decided = Failure;
+    }
 
     outcome.restart = *restart;
     if (decided) {

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/runtime/math.h"
+
+using TTF_Font = struct _TTF_Font;
+
+namespace QL::Platform {
+class SceneObject;
+}
+
+namespace QL::Desktop {
+
+/// Draws the widget tree of every canvas into a framebuffer of its own, on the OpenGL ES 3
+/// context that is current. Texts are rasterised once and kept while they stay on the screen, so
+/// a frame that shows what the last one showed makes no texture and no framebuffer. Main thread.
+class GlesRenderer {
+public:
+    /// What the renderer has made since it was created.
+    struct Counts {
+        int textures = 0;
+        int framebuffers = 0;
+        int rasterisedTexts = 0;
+    };
+
+    /// Throws std::runtime_error when a shader does not compile or the font does not open.
+    GlesRenderer();
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+    ~GlesRenderer();
+
+    /// Draws a frame of the size into the renderer's framebuffer, and leaves it bound for reading.
+    void Draw(int width, int height);
+
+    /// The framebuffer that Draw drew into.
+    [[nodiscard]] unsigned Framebuffer() const { return m_Framebuffer; }
+
+    /// The last frame, as rows of RGBA bytes from the top; empty before the first.
+    [[nodiscard]] std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
+
+    [[nodiscard]] const Counts& Made() const { return m_Made; }
+
+private:
+    struct TextTexture {
+        unsigned texture = 0;
+        int width = 0;
+        int height = 0;
+        bool used = false;
+    };
+    /// Text, pixel size, wrap width in pixels, centred.
+    using TextKey = std::tuple<std::string, int, int, bool>;
+
+    void Resize(int width, int height);
+    void DrawTree(const Platform::SceneObject& object, float pixelsPerUnit);
+    void DrawQuad(Platform::Rect rect, Platform::Color color, unsigned texture);
+    const TextTexture* TextureOf(const TextKey& key);
+    TTF_Font* FontOf(int pixelSize);
+
+    unsigned m_Program = 0;
+    unsigned m_VertexArray = 0;
+    unsigned m_VertexBuffer = 0;
+    unsigned m_White = 0;
+    unsigned m_Framebuffer = 0;
+    unsigned m_Colour = 0;
+    int m_Width = 0;
+    int m_Height = 0;
+    Platform::Vector2 m_CanvasSize = Platform::Vector2(1);
+    int m_ScreenLocation = -1;
+    int m_ColorLocation = -1;
+    std::map<TextKey, TextTexture> m_Texts;
+    std::map<int, TTF_Font*> m_Fonts;
+    Counts m_Made;
+};
+
+}  // namespace QL::Desktop
