@@ -136,6 +136,7 @@ public:
 
     [[nodiscard]] int PixelWidth() const override { return DrawableSize().x; }
     [[nodiscard]] int PixelHeight() const override { return DrawableSize().y; }
+    [[nodiscard]] const GlesRenderer::Counts& Made() const override { return m_Renderer->Made(); }
 
 private:
     static constexpr float ClickSlop = 24;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/gles_renderer.h"
 #include "platform/runtime/math.h"
 #include "platform/services/gpu.h"
 
@@ -40,6 +41,9 @@ public:
     /// The drawing surface in pixels.
     [[nodiscard]] virtual int PixelWidth() const = 0;
     [[nodiscard]] virtual int PixelHeight() const = 0;
+
+    /// What the drawing has made since the window opened.
+    [[nodiscard]] virtual const GlesRenderer::Counts& Made() const = 0;
 };
 
 /// Before a window opens: points SDL at its offscreen driver, which draws real pixels through EGL,
