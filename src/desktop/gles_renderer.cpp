@@ -106,9 +106,15 @@ GlesRenderer::GlesRenderer() {
     constexpr std::uint32_t white = 0xFFFFFFFFu;
     m_White = MakeTexture(1, 1, &white);
     ++m_Made.textures;
+    m_Commands = std::make_unique<GlesCommands>([this] { Copy(); },
+                                                [this] {
+                                                    ++m_Made.textures;
+                                                    ++m_Made.framebuffers;
+                                                });
 }
 
 GlesRenderer::~GlesRenderer() {
+    m_Commands.reset();
     for (auto& [key, text] : m_Texts) {
         glDeleteTextures(1, &text.texture);
     }
@@ -140,18 +146,27 @@ void GlesRenderer::Resize(int width, int height) {
     m_Height = height;
 }
 
-void GlesRenderer::Draw(int width, int height) {
+void GlesRenderer::Draw(int width, int height, const ScriptableRenderContext* context) {
     Resize(std::max(width, 1), std::max(height, 1));
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glViewport(0, 0, m_Width, m_Height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(m_Program);
     glBindVertexArray(m_VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
     glActiveTexture(GL_TEXTURE0);
+    if (context) {
+        glDisable(GL_BLEND);
+        m_Commands->Execute(*context, {.texture = m_Colour,
+                                       .framebuffer = m_Framebuffer,
+                                       .width = m_Width,
+                                       .height = m_Height});
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glViewport(0, 0, m_Width, m_Height);
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     for (auto& [key, text] : m_Texts) {
         text.used = false;
@@ -213,6 +228,15 @@ void GlesRenderer::DrawQuad(Rect rect, Color color, unsigned texture) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
     glUniform4f(m_ColorLocation, color.r, color.g, color.b, color.a);
     glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void GlesRenderer::Copy() {
+    // A target's first row is its bottom.
+    const float vertices[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
+    glUniform2f(m_ScreenLocation, 1, 1);
+    glUniform4f(m_ColorLocation, 1, 1, 1, 1);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "desktop/gles_commands.h"
 #include "platform/runtime/math.h"
 
 using TTF_Font = struct _TTF_Font;
@@ -35,8 +36,9 @@ public:
     GlesRenderer& operator=(const GlesRenderer&) = delete;
     ~GlesRenderer();
 
-    /// Draws a frame of the size into the renderer's framebuffer, and leaves it bound for reading.
-    void Draw(int width, int height);
+    /// Draws a frame of the size into the renderer's framebuffer: the context's commands, if
+    /// there is one, with that framebuffer as the camera's target, and the widgets above them.
+    void Draw(int width, int height, const Platform::ScriptableRenderContext* context = nullptr);
 
     /// The framebuffer that Draw drew into.
     [[nodiscard]] unsigned Framebuffer() const { return m_Framebuffer; }
@@ -59,6 +61,8 @@ private:
     void Resize(int width, int height);
     void DrawTree(const Platform::SceneObject& object, float pixelsPerUnit);
     void DrawQuad(Platform::Rect rect, Platform::Color color, unsigned texture);
+    /// The bound texture over the whole of the bound framebuffer, replacing what was there.
+    void Copy();
     const TextTexture* TextureOf(const TextKey& key);
     TTF_Font* FontOf(int pixelSize);
 
@@ -76,6 +80,7 @@ private:
     std::map<TextKey, TextTexture> m_Texts;
     std::map<int, TTF_Font*> m_Fonts;
     Counts m_Made;
+    std::unique_ptr<GlesCommands> m_Commands;
 };
 
 }  // namespace QL::Desktop

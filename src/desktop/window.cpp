@@ -66,10 +66,10 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    void Render(const Platform::ScriptableRenderContext* /*context*/) override {
+    void Render(const Platform::ScriptableRenderContext* context) override {
         const int width = PixelWidth();
         const int height = PixelHeight();
-        m_Renderer->Draw(width, height);
+        m_Renderer->Draw(width, height, context);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Renderer->Framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,

@@ -1,12 +1,17 @@
 #include "desktop/window.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "platform/render/command_buffer.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/application.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/search.h"
 #include "platform/ui/widgets.h"
+#include "support/temp_directory.h"
 
 namespace QL::Testing {
 namespace {
@@ -58,6 +63,47 @@ TEST(Window, AFrameLikeTheOneBeforeMakesNothingAndAChangedTextIsRasterisedAlone)
     frame();
     frame();
     EXPECT_EQ(Tuple(window->Made()), std::tuple(6, 1, 4));
+}
+
+/// The colour at a pixel of a PNG, from its top left corner.
+std::array<int, 4> PixelOf(const std::string& png, int x, int y) {
+    SDL_Surface* read = IMG_Load(png.c_str());
+    if (!read) {
+        return {};
+    }
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(read);
+    const auto* pixel =
+        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+    const std::array<int, 4> colour = {pixel[0], pixel[1], pixel[2], pixel[3]};
+    SDL_FreeSurface(surface);
+    return colour;
+}
+
+TEST(Window, TheRecordedCommandsDrawIntoTheirTargetsAndATemporaryIsMadeOnce) {
+    Desktop::UseOffscreenDriver(true);
+    const std::unique_ptr<Desktop::Window> window = Desktop::Window::Open({.hidden = true});
+    const int temporary = Platform::PropertyToId("_WindowTestTemporary");
+    Platform::CommandBuffer buffer("Tint");
+    buffer.GetTemporaryRT(temporary, 32, 32, 0, Platform::FilterMode::Bilinear,
+                          Platform::RenderTextureFormat::ARGB32);
+    buffer.SetRenderTarget(Platform::RenderTargetIdentifier::Property(temporary));
+    buffer.ClearRenderTarget(false, true, {1, 0, 0, 1});
+    buffer.Blit(Platform::RenderTargetIdentifier::Property(temporary),
+                Platform::RenderTargetIdentifier::CameraTarget());
+    buffer.ReleaseTemporaryRT(temporary);
+    Platform::ScriptableRenderContext context;
+    context.ExecuteCommandBuffer(buffer);
+
+    window->Render(&context);
+    const auto first = Tuple(window->Made());
+    window->Render(&context);
+    EXPECT_EQ(Tuple(window->Made()), first);
+
+    const TempDirectory directory;
+    const std::string shot = directory / "commands.png";
+    ASSERT_TRUE(window->SaveScreenshot(shot));
+    EXPECT_EQ(PixelOf(shot, 10, 10), (std::array{255, 0, 0, 255}));
 }
 
 }  // namespace
