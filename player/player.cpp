@@ -169,10 +169,12 @@ Desktop::Window* OpenWindow(const Options& options) {
     if (options.headless && !options.screenshot) {
         return nullptr;
     }
-    Desktop::UseOffscreenDriver(options.headless);
+    // A screenshot needs no display; a window that someone is to see does.
+    const bool isUnseen =
+        (options.headless || options.screenshot) && Desktop::UseOffscreenDriver(options.headless);
     std::unique_ptr<Desktop::Window> window;
     try {
-        window = Desktop::Window::Open({.hidden = options.headless});
+        window = Desktop::Window::Open({.hidden = options.headless || isUnseen});
     } catch (const std::runtime_error& error) {
         throw UsageError(
             Format("there is no display to open a window on ({0}); --headless runs without one",

@@ -26,11 +26,26 @@ SDL_Point FittedSize(const Window::Options& options) {
             std::max(1, static_cast<int>(options.designHeight * scale))};
 }
 
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
+    return value && *value;
+}
+
 class SdlWindow final : public Window {
 public:
     explicit SdlWindow(const Options& options) {
+        const bool isDriverChosen = IsSet("SDL_VIDEODRIVER");
+        if (!options.hidden && !isDriverChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+            throw std::runtime_error("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             throw std::runtime_error(SDL_GetError());
+        }
+        // Without a display SDL falls back on drivers that show nothing.
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        if (!options.hidden && !isDriverChosen && (driver == "offscreen" || driver == "dummy")) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw std::runtime_error("SDL found no display, only its " + driver + " driver");
         }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -171,11 +186,7 @@ std::unique_ptr<Window> Window::Open(const Options& options) {
 }
 
 bool UseOffscreenDriver(bool always) {
-    const auto isSet = [](const char* name) {
-        const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
-        return value && *value;
-    };
-    if (isSet("SDL_VIDEODRIVER") || (!always && (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")))) {
+    if (IsSet("SDL_VIDEODRIVER") || (!always && (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")))) {
         return false;
     }
     // Before SDL or any other thread reads the environment.

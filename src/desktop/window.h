@@ -27,7 +27,8 @@ public:
         /// The size that the screen was designed for; the window is that, scaled down to fit.
         int designWidth = 1080;
         int designHeight = 1920;
-        /// Drawn into but never shown: for a screenshot without a display.
+        /// Drawn into but never shown: for a screenshot without a display. A window that is to be
+        /// seen needs a display.
         bool hidden = false;
     };
 

@@ -119,7 +119,7 @@ TEST(PlayerCommandLine, APackageAtFaultIsNamedByFileAndField) {
             const std::string package =
                 isZip ? files.WriteZip(directory) : files.WriteFolder(directory);
             ExpectRefusal(
-                {"--package", package, "--data", directory / "data"},
+                {"--package", package, "--data", directory / "data", "--headless"},
                 Platform::Format("ql-player: {0}{1}{2}", package, isZip ? "!/" : "/", fault.line));
         }
     }
@@ -128,9 +128,10 @@ TEST(PlayerCommandLine, APackageAtFaultIsNamedByFileAndField) {
 TEST(PlayerCommandLine, UntilDoneNeedsTheEventModuleInTheScene) {
     const TempDirectory directory;
     const std::string package = PackageFiles().WriteFolder(directory);
-    ExpectRefusal({"--package", package, "--data", directory / "data", "--until", "done"},
-                  "ql-player: " + package +
-                      "/Launch.scene: has no QL.EventComponent, through which --until done hears");
+    ExpectRefusal(
+        {"--package", package, "--data", directory / "data", "--headless", "--until", "done"},
+        "ql-player: " + package +
+            "/Launch.scene: has no QL.EventComponent, through which --until done hears");
 }
 
 }  // namespace
