@@ -293,9 +293,8 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
                 : Clock::now());
     }
     report.Finish();
+    // The window has logged why a screenshot failed.
     if (window && options.screenshot && !window->SaveScreenshot(*options.screenshot)) {
-        report.WriteLine("ql-player: the screenshot could not be written to " +
-                         *options.screenshot);
         decided = Failure;
     }
 
