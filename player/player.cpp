@@ -11,6 +11,7 @@
 #include "core/event_manager.h"
 #include "desktop/absent_sdks.h"
 #include "desktop/android_host.h"
+#include "desktop/audio_service.h"
 #include "desktop/code_loader.h"
 #include "desktop/device.h"
 #include "desktop/file_preference_store.h"
@@ -27,6 +28,7 @@
 #include "platform/scene/application.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/audio.h"
 #include "platform/services/gpu.h"
 #include "platform/services/service.h"
 #include "shell/global_accessor.h"
@@ -226,6 +228,11 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
     Desktop::Window* window = OpenWindow(options);
     const Platform::ScopeExit closeWindow(
         [] { Platform::InstallService<Platform::IGpuService>(nullptr); });
+    // Before the scene, whose sources get their voices when they are created; closed after the
+    // last frame, so that the device is not left open at exit.
+    Platform::InstallService<Platform::IAudioService>(Desktop::MakeAudioService(!options.headless));
+    const Platform::ScopeExit closeAudio(
+        [] { Platform::InstallService<Platform::IAudioService>(nullptr); });
     InstallServices(package, restart);
 
     try {
