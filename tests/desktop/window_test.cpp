@@ -11,6 +11,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/search.h"
 #include "platform/ui/widgets.h"
+#include "support/checks.h"
 #include "support/temp_directory.h"
 
 namespace QL::Testing {
@@ -35,6 +36,7 @@ auto Tuple(const GlesRenderer::Counts& counts) {
 }
 
 TEST(Window, AFrameLikeTheOneBeforeMakesNothingAndAChangedTextIsRasterisedAlone) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
     Desktop::UseOffscreenDriver(true);
     const std::unique_ptr<Desktop::Window> window = Desktop::Window::Open({.hidden = true});
     Platform::Application::Environment& screen = Platform::Application::GetEnvironment();
@@ -81,6 +83,7 @@ std::array<int, 4> PixelOf(const std::string& png, int x, int y) {
 }
 
 TEST(Window, TheRecordedCommandsDrawIntoTheirTargetsAndATemporaryIsMadeOnce) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
     Desktop::UseOffscreenDriver(true);
     const std::unique_ptr<Desktop::Window> window = Desktop::Window::Open({.hidden = true});
     const int temporary = Platform::PropertyToId("_WindowTestTemporary");

@@ -70,6 +70,7 @@ constexpr float BarStart = 80.0F / 1080;
 constexpr float BarEnd = 1000.0F / 1080;
 
 TEST_F(SampleLaunch, TheScreenshotOfAHeadlessLaunchShowsTheLaunchScreen) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
     const std::string shot = directory / "launch.png";
     const PlayerProcess::Finished finished =
         RunPlayer({"--package", SamplePackage, "--data", directory / "data", "--account-url",
@@ -185,6 +186,7 @@ protected:
 };
 
 TEST_F(SampleWindow, TheProgressBarIsFilledFromTheLeft) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
     const std::string shot = directory / "half.png";
     ASSERT_EQ(RunHere("QL.Testing.HalfFiller", shot).status, 0) << err.Text();
 
@@ -198,6 +200,7 @@ TEST_F(SampleWindow, TheProgressBarIsFilledFromTheLeft) {
 }
 
 TEST_F(SampleWindow, AMouseClickOnTheRepairButtonOpensTheRepairPanel) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
     const std::string shot = directory / "repair.png";
     ASSERT_EQ(RunHere("QL.Testing.MouseOnRepair", shot).status, 0) << err.Text();
     EXPECT_TRUE(s_PanelOpened);

@@ -79,3 +79,11 @@ T Await(const Platform::Task<T>& task) {
 
 /// EXPECT_THROW for a call whose result may not be discarded.
 #define EXPECT_RAISES(statement, exception) EXPECT_THROW(static_cast<void>(statement), exception)
+
+/// Mesa's drivers leak, and are unloaded before LeakSanitizer reports, so that no suppression can
+/// name what they leaked. What draws on the GPU is therefore checked in the release build alone.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHERE_THE_GPU_DRIVER_LEAKS() GTEST_SKIP() << "Mesa's drivers leak"
+#else
+#define SKIP_WHERE_THE_GPU_DRIVER_LEAKS() static_cast<void>(0)
+#endif
