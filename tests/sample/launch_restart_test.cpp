@@ -62,32 +62,6 @@ class RepairPresser final : public Platform::Component {
 QL_REGISTER_TYPE(RestartWhenDone);
 QL_REGISTER_TYPE(RepairPresser);
 
-/// A launch of the sample run by the player in this process, with a component of the test in
-/// its launch scene.
-class SampleLaunchHere : public SampleLaunch {
-protected:
-    Player::Outcome RunHere(const std::string& componentType) {
-        Player::Package package = Player::ReadPackage(SamplePackage);
-        Platform::Json scene = Platform::ParseJson(package.launchScene);
-        scene.at("objects").push_back(
-            {{"name", "Test"}, {"components", Platform::Json::array({{{"type", componentType}}})}});
-        package.launchScene = scene.dump();
-        const std::string data = directory / "data";
-        std::filesystem::create_directories(data);
-        Player::ProgressReport report(out.File(), err.File(), false);
-        return Player::Run({.package = SamplePackage,
-                            .data = data,
-                            .accountUrl = services.AccountUrl(),
-                            .headless = true,
-                            .frameRate = 0,
-                            .timeout = 60},
-                           package, report);
-    }
-
-    CapturedFile out;
-    CapturedFile err;
-};
-
 TEST_F(SampleLaunchHere, ARestartAfterDoneLaunchesAgainWithNothingDoubled) {
     const Player::Outcome outcome = RunHere("QL.Testing.RestartWhenDone");
     EXPECT_EQ(std::tuple(outcome.status, outcome.restart), std::tuple(0, false));

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/json.h"
+#include "player/captured_file.h"
+#include "player/player.h"
 #include "player/player_process.h"
 #include "sample/services.h"
 #include "sample/zip_writer.h"
@@ -118,6 +121,34 @@ protected:
 
     TempDirectory directory;
     Sample::SampleServices services{{.cdnRoot = SampleCdn}};
+};
+
+/// A launch of the sample run by the player in this process, headless, with a component of the
+/// test in its launch scene, and a screenshot when one is named.
+class SampleLaunchHere : public SampleLaunch {
+protected:
+    Player::Outcome RunHere(const std::string& componentType,
+                            std::optional<std::string> screenshot = std::nullopt) {
+        Player::Package package = Player::ReadPackage(SamplePackage);
+        Platform::Json scene = Platform::ParseJson(package.launchScene);
+        scene.at("objects").push_back(
+            {{"name", "Test"}, {"components", Platform::Json::array({{{"type", componentType}}})}});
+        package.launchScene = scene.dump();
+        const std::string data = directory / "data";
+        std::filesystem::create_directories(data);
+        Player::ProgressReport report(out.File(), err.File(), false);
+        return Player::Run({.package = SamplePackage,
+                            .data = data,
+                            .accountUrl = services.AccountUrl(),
+                            .headless = true,
+                            .screenshot = std::move(screenshot),
+                            .frameRate = 0,
+                            .timeout = 60},
+                           package, report);
+    }
+
+    CapturedFile out;
+    CapturedFile err;
 };
 
 }  // namespace QL::Testing

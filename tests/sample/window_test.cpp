@@ -158,32 +158,8 @@ class MouseOnRepair final : public Platform::Component {
 QL_REGISTER_TYPE(HalfFiller);
 QL_REGISTER_TYPE(MouseOnRepair);
 
-/// A headless launch of the sample in this process, with a screenshot and so a hidden window, and
-/// a component of the test in its launch scene.
-class SampleWindow : public SampleLaunch {
-protected:
-    Player::Outcome RunHere(const std::string& componentType, const std::string& screenshot) {
-        Player::Package package = Player::ReadPackage(SamplePackage);
-        Platform::Json scene = Platform::ParseJson(package.launchScene);
-        scene.at("objects").push_back(
-            {{"name", "Test"}, {"components", Platform::Json::array({{{"type", componentType}}})}});
-        package.launchScene = scene.dump();
-        const std::string data = directory / "data";
-        std::filesystem::create_directories(data);
-        Player::ProgressReport report(out.File(), err.File(), false);
-        return Player::Run({.package = SamplePackage,
-                            .data = data,
-                            .accountUrl = services.AccountUrl(),
-                            .headless = true,
-                            .screenshot = screenshot,
-                            .frameRate = 0,
-                            .timeout = 60},
-                           package, report);
-    }
-
-    CapturedFile out;
-    CapturedFile err;
-};
+/// A headless launch of the sample in this process, with a screenshot and so a hidden window.
+using SampleWindow = SampleLaunchHere;
 
 TEST_F(SampleWindow, TheProgressBarIsFilledFromTheLeft) {
     SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
