@@ -52,10 +52,11 @@ void ProcedureComponent::OnStart() {
 Platform::Task<> ProcedureComponent::StartProcedures() {
     m_EntryProcedure = nullptr;
     Procedure::Procedures procedures = GetProcedures(m_AotProcedureTypeNames);
-    Procedure::ProcedureBase* entry = m_EntryProcedure;
-    if (!entry) {
+    if (!m_EntryProcedure) {
         co_return;
     }
+    // The type, not the stage, crosses the wait: the machine owns the stage and may go first.
+    const Platform::Type& entryType = Platform::DynamicTypeOf(*m_EntryProcedure);
     Module()->Initialize(FrameworkEntry::GetModule<Fsm::IFsmManager>(), std::move(procedures));
 
     co_await Platform::EndOfFrame();
@@ -71,7 +72,7 @@ Platform::Task<> ProcedureComponent::StartProcedures() {
         manager->SetData("HasInitPack", VarBoolean::Create(launch.HasInitPack()));
         manager->SetData("ShowSplash", VarBoolean::Create(launch.ShowSplashScreen()));
     }
-    Module()->StartProcedure(Platform::DynamicTypeOf(*entry));
+    Module()->StartProcedure(entryType);
 }
 
 }  // namespace QL
