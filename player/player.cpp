@@ -16,12 +16,14 @@
 #include "desktop/device.h"
 #include "desktop/file_preference_store.h"
 #include "desktop/http_client.h"
+#include "desktop/image_decoder.h"
 #include "desktop/web_socket_service.h"
 #include "desktop/web_view.h"
 #include "desktop/widget_tree.h"
 #include "desktop/window.h"
 #include "desktop/zip_android_assets.h"
 #include "desktop/zip_archive_service.h"
+#include "platform/render/render_pipeline.h"
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/json.h"
 #include "platform/runtime/scope_exit.h"
@@ -30,6 +32,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/services/audio.h"
 #include "platform/services/gpu.h"
+#include "platform/services/image_decoder.h"
 #include "platform/services/service.h"
 #include "shell/global_accessor.h"
 #include "shell/launch_events.h"
@@ -95,6 +98,7 @@ void InstallServices(const Package& package, const std::shared_ptr<std::atomic<b
     using namespace Platform;
     InstallService<IHttpClient>(Desktop::MakeHttpClient());
     InstallService<IArchiveService>(Desktop::MakeZipArchiveService());
+    InstallService<IImageDecoder>(Desktop::MakeImageDecoder());
     if (package.isZip) {
         InstallService<IAndroidAssets>(Desktop::MakeZipAndroidAssets(package.location));
     }
@@ -252,6 +256,9 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
     Application::Quitting().Add([&stage] { stage = CurrentStage(); });
     Outcome outcome;
     std::optional<int> decided;
+    // Headless without a screenshot there is no window, and nothing is recorded.
+    Platform::RenderPipeline pipeline;
+    Platform::ScriptableRenderContext context;
     Clock::time_point last = start;
     while (true) {
         const Clock::time_point frameStart = Clock::now();
@@ -264,7 +271,8 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
             break;
         }
         if (window) {
-            window->Render(nullptr);
+            pipeline.Render(context, window->PixelWidth(), window->PixelHeight());
+            window->Render(&context);
         }
         stage = CurrentStage();
         report.Show(ReadLaunchScreen(), Clock::now());

@@ -5,7 +5,10 @@
 namespace QL::Platform {
 
 void Camera::Describe(TypeBuilder& type) {
-    type.Field("tag", &Camera::tag)
+    type.Field("depth", &Camera::depth)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("tag", &Camera::tag)
         .Field("pixelWidth", &Camera::pixelWidth)
         .Field("pixelHeight", &Camera::pixelHeight)
         .Field("colorFormat", &Camera::colorFormat)

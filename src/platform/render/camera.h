@@ -5,9 +5,12 @@
 
 #include "platform/render/render_target.h"
 #include "platform/render/volume.h"
+#include "platform/runtime/math.h"
 #include "platform/scene/component.h"
 
 namespace QL::Platform {
+
+class ScriptableRenderer;
 
 /// Renders the scene from its object's place into its colour target. Main thread only.
 class Camera : public Component {
@@ -30,6 +33,17 @@ public:
     /// The volume values that reach this camera, made on first use.
     [[nodiscard]] VolumeStack& GetVolumeStack();
 
+    /// Null renders with a renderer that has no features.
+    [[nodiscard]] ScriptableRenderer* GetRenderer() const { return m_Renderer.Get(); }
+    void SetRenderer(Handle<ScriptableRenderer> renderer) { m_Renderer = std::move(renderer); }
+
+    /// Cameras render from the lowest depth up, each over what those before it drew.
+    float depth = 0;
+    /// What the camera's target is cleared to; where its alpha is below 1, the cameras of lower
+    /// depth show through.
+    Color backgroundColor = {0.19F, 0.3F, 0.47F, 1};
+    /// The layers whose objects the camera draws.
+    LayerMask cullingMask{LayerMask::Everything};
     std::string tag = "Untagged";
     int pixelWidth = 1;
     int pixelHeight = 1;
@@ -39,6 +53,7 @@ public:
 
 private:
     std::unique_ptr<VolumeStack> m_VolumeStack;
+    Handle<ScriptableRenderer> m_Renderer;
 };
 
 }  // namespace QL::Platform

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/scene/scene_object.h"
 
 namespace QL::Platform {
 namespace {
@@ -80,6 +82,15 @@ std::string Describe(const RenderCommand::StartMultiEye& /*command*/) {
 
 std::string Describe(const RenderCommand::StopMultiEye& /*command*/) {
     return "StopMultiEye";
+}
+
+std::string Describe(const RenderCommand::BeginCamera& command) {
+    return fmt::format("BeginCamera {} {}x{}", command.camera ? command.camera->Owner().Name() : "",
+                       command.width, command.height);
+}
+
+std::string Describe(const RenderCommand::EndCamera& /*command*/) {
+    return "EndCamera";
 }
 
 std::vector<std::unique_ptr<CommandBuffer>>& FreeBuffers() {

@@ -11,6 +11,7 @@
 
 namespace QL::Platform {
 
+class Camera;
 class Material;
 
 /// The commands that a backend executes, in recorded order. A material is borrowed for the frame.
@@ -63,6 +64,14 @@ struct EndSample {
 };
 struct StartMultiEye {};
 struct StopMultiEye {};
+/// From here to EndCamera the camera target is a target of its own, of the given size.
+struct BeginCamera {
+    const Camera* camera = nullptr;
+    int width = 1;
+    int height = 1;
+};
+/// Draws the camera target onto the screen, over what is there by its alpha, and lets it go.
+struct EndCamera {};
 
 }  // namespace RenderCommand
 
@@ -71,7 +80,7 @@ using Command =
                  RenderCommand::SetGlobalTexture, RenderCommand::SetGlobalFloat,
                  RenderCommand::SetRenderTarget, RenderCommand::Clear, RenderCommand::DrawRenderers,
                  RenderCommand::BeginSample, RenderCommand::EndSample, RenderCommand::StartMultiEye,
-                 RenderCommand::StopMultiEye>;
+                 RenderCommand::StopMultiEye, RenderCommand::BeginCamera, RenderCommand::EndCamera>;
 
 /// One line per command, as in "Blit camera -> _Temp with pass 0"; for logs and tests.
 [[nodiscard]] std::string ToString(const Command& command);
@@ -114,6 +123,8 @@ public:
     void EndSample(std::string name) {
         m_Commands.emplace_back(RenderCommand::EndSample{std::move(name)});
     }
+    /// Any other command, as it stands.
+    void Add(Command command) { m_Commands.push_back(std::move(command)); }
 
 private:
     std::string m_Name;

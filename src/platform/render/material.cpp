@@ -1,5 +1,7 @@
 #include "platform/render/material.h"
 
+#include "platform/runtime/type_registry.h"
+
 namespace QL::Platform {
 
 float Material::GetFloat(int id) const {
@@ -23,3 +25,4 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const {
 }
 
 }  // namespace QL::Platform
+QL_REGISTER_TYPE(QL::Platform::Material);

@@ -97,7 +97,8 @@ std::vector<ScriptableRendererFeature*> ScriptableRenderer::RendererFeatures() c
     return features;
 }
 
-void ScriptableRenderer::Render(ScriptableRenderContext& context, Camera& camera) {
+void ScriptableRenderer::Render(ScriptableRenderContext& context, Camera& camera,
+                                std::span<ScriptableRenderPass* const> passes) {
     VolumeStack& stack = camera.GetVolumeStack();
     stack.Update(camera.GetTransform().Position());
     RenderingData data{.cameraData = {.camera = &camera,
@@ -106,7 +107,7 @@ void ScriptableRenderer::Render(ScriptableRenderContext& context, Camera& camera
                                       .isStereoEnabled = camera.stereoEnabled},
                        .volumeStack = &stack};
 
-    m_Queue.clear();
+    m_Queue.assign(passes.begin(), passes.end());
     for (const auto& feature : m_Features) {
         if (feature->isActive) {
             feature->AddRenderPasses(*this, data);
@@ -164,3 +165,4 @@ void ScriptableRenderer::Render(ScriptableRenderContext& context, Camera& camera
 }
 
 }  // namespace QL::Platform
+QL_REGISTER_TYPE(QL::Platform::ScriptableRenderer);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,9 +142,10 @@ public:
         return RenderTargetIdentifier::CameraTarget();
     }
 
-    /// Blends the camera's volumes, then runs the enqueued passes; the temporary targets that
-    /// they leave are released at the end.
-    void Render(ScriptableRenderContext& context, Camera& camera);
+    /// Blends the camera's volumes, then runs `passes` and the features' passes by event, those
+    /// of one event in that order; the temporary targets that they leave are released at the end.
+    void Render(ScriptableRenderContext& context, Camera& camera,
+                std::span<ScriptableRenderPass* const> passes = {});
 
 private:
     [[nodiscard]] std::vector<ScriptableRendererFeature*> RendererFeatures() const;

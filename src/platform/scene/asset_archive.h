@@ -32,8 +32,11 @@ public:
     AssetArchive(std::string name, std::shared_ptr<IArchive> entries);
     ~AssetArchive() override;
 
-    /// A ".prefab" becomes a template SceneObject, a ".wav" an AudioClip and anything else a
-    /// TextAsset. An asset that is loaded already is given again.
+    /// A ".prefab" becomes a template SceneObject, a ".wav" an AudioClip, a ".png" a Texture2D
+    /// (through the IImageDecoder service), a ".glsl" a Shader, a ".mat" a Material, a
+    /// ".rendertexture" a RenderTexture, a ".renderer" a ScriptableRenderer and anything else a
+    /// TextAsset (docs/formats.md). The assets that a material or a renderer names are loaded
+    /// first, and one that fails fails it. An asset that is loaded already is given again.
     Task<Handle<Object>> LoadAsset(std::string assetName, LoadProgress progress);
 
     /// Loads the entry as a scene, beside those that are there. The scene outlasts the archive.
@@ -47,13 +50,18 @@ private:
     /// An entry as a worker has read it.
     struct Entry;
 
+    /// What a worker makes of an entry's bytes.
+    enum class Kind { Bytes, Document, Picture, Program };
+
+    [[nodiscard]] static Kind KindOf(std::string_view assetName);
+
     /// A prefab belongs to the world, every other asset to its record.
     struct Asset {
         Handle<Object> handle;
         std::unique_ptr<Object> owned;
     };
 
-    Task<std::shared_ptr<Entry>> Read(std::string assetName, bool isJson, LoadProgress progress);
+    Task<std::shared_ptr<Entry>> Read(std::string assetName, Kind kind, LoadProgress progress);
 
     template <class Predicate>
     void UnloadIf(Predicate isToGo);

@@ -25,7 +25,9 @@ QL_REGISTER_TYPE(CanvasGroup);
 QL_REGISTER_TYPE(Rectangle);
 
 void Canvas::Describe(TypeBuilder& type) {
-    type.Field("referenceSize", &Canvas::m_ReferenceSize).Field("sortOrder", &Canvas::m_SortOrder);
+    type.Field("referenceSize", &Canvas::m_ReferenceSize)
+        .Field("sortOrder", &Canvas::m_SortOrder)
+        .Field("worldCamera", &Canvas::m_WorldCamera);
 }
 
 Vector2 Canvas::Size() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/camera.h"
 #include "platform/runtime/math.h"
 #include "platform/scene/component.h"
 
@@ -18,9 +19,15 @@ public:
     [[nodiscard]] int SortOrder() const { return m_SortOrder; }
     void SetSortOrder(int order) { m_SortOrder = order; }
 
+    /// The camera that draws the canvas among its objects, by the layer of the canvas's object, so
+    /// that its passes see it. Null draws it over what every camera drew.
+    [[nodiscard]] Camera* WorldCamera() const { return m_WorldCamera.Get(); }
+    void SetWorldCamera(Handle<Camera> camera) { m_WorldCamera = std::move(camera); }
+
 private:
     Vector2 m_ReferenceSize = {1080, 1920};
     int m_SortOrder = 0;
+    Handle<Camera> m_WorldCamera;
 };
 
 /// Acts on all the widgets of its object and below it.

@@ -45,7 +45,13 @@ void Image::Describe(TypeBuilder& type) {
 }
 
 void Image::SetNativeSize() {
-    if (auto* rectangle = Owner().GetComponent<Rectangle>(); rectangle && m_NativeSize) {
+    auto* rectangle = Owner().GetComponent<Rectangle>();
+    if (!rectangle) {
+        return;
+    }
+    if (const Texture* texture = m_Texture.Get()) {
+        rectangle->SetSize(Vector2(texture->Width(), texture->Height()));
+    } else if (m_NativeSize) {
         rectangle->SetSize(*m_NativeSize);
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/texture.h"
 #include "platform/runtime/multicast_delegate.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
@@ -33,18 +34,26 @@ private:
     TextAlignment m_Alignment = TextAlignment::Center;
 };
 
+/// A picture fitted into its rectangle and multiplied by its colour; without a texture, the colour.
 class Image final : public Component {
 public:
     static void Describe(TypeBuilder& type);
 
     [[nodiscard]] Color GetColor() const { return m_Color; }
+    void SetColor(Color color) { m_Color = color; }
 
-    /// Gives the object's rectangle the size that the picture was made for, if it has one.
+    /// A Texture2D, or a RenderTexture that passes draw into; null draws the colour alone.
+    [[nodiscard]] Texture* GetTexture() const { return m_Texture.Get(); }
+    void SetTexture(Handle<Texture> texture) { m_Texture = std::move(texture); }
+
+    /// Gives the object's rectangle the size of its texture in pixels, or else the size that the
+    /// scene gives as native, if it gives one.
     void SetNativeSize();
 
 private:
     Color m_Color = White;
     std::optional<Vector2> m_NativeSize;
+    Handle<Texture> m_Texture;
 };
 
 class Button final : public Component {

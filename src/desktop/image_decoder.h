@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/services/image_decoder.h"
+
+namespace QL::Desktop {
+
+/// Pictures through SDL2_image, for the host to install. Any thread may call it.
+[[nodiscard]] std::unique_ptr<Platform::IImageDecoder> MakeImageDecoder();
+
+}  // namespace QL::Desktop
