@@ -9,6 +9,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "desktop/widget_tree.h"
+#include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 
@@ -106,15 +107,31 @@ GlesRenderer::GlesRenderer() {
     constexpr std::uint32_t white = 0xFFFFFFFFu;
     m_White = MakeTexture(1, 1, &white);
     ++m_Made.textures;
-    m_Commands = std::make_unique<GlesCommands>([this] { Copy(); },
-                                                [this] {
-                                                    ++m_Made.textures;
-                                                    ++m_Made.framebuffers;
-                                                });
+    m_Commands = std::make_unique<GlesCommands>(GlesCommands::Hooks{
+        .copy = [this](bool blend) { Copy(blend); },
+        .quad = [this] { FullScreenQuad(); },
+        .drawCanvases =
+            [this](const Camera& camera, LayerMask mask, int width, int /*height*/) {
+                std::vector<const SceneObject*> canvases = WidgetTree::RootCanvases();
+                std::erase_if(canvases, [&](const SceneObject* canvas) {
+                    return canvas->GetComponent<UI::Canvas>()->WorldCamera() != &camera ||
+                           !mask.Contains(canvas->Layer());
+                });
+                DrawCanvases(canvases, width);
+            },
+        .made =
+            [this] {
+                ++m_Made.textures;
+                ++m_Made.framebuffers;
+            },
+    });
 }
 
 GlesRenderer::~GlesRenderer() {
     m_Commands.reset();
+    for (auto& [identity, picture] : m_Pictures) {
+        glDeleteTextures(1, &picture.name);
+    }
     for (auto& [key, text] : m_Texts) {
         glDeleteTextures(1, &text.texture);
     }
@@ -152,10 +169,12 @@ void GlesRenderer::Draw(int width, int height, const ScriptableRenderContext* co
     glViewport(0, 0, m_Width, m_Height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram(m_Program);
     glBindVertexArray(m_VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
     glActiveTexture(GL_TEXTURE0);
+    for (auto& [key, text] : m_Texts) {
+        text.used = false;
+    }
     if (context) {
         glDisable(GL_BLEND);
         m_Commands->Execute(*context, {.texture = m_Colour,
@@ -165,24 +184,59 @@ void GlesRenderer::Draw(int width, int height, const ScriptableRenderContext* co
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         glViewport(0, 0, m_Width, m_Height);
     }
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    std::vector<const SceneObject*> canvases = WidgetTree::RootCanvases();
+    std::erase_if(canvases, [](const SceneObject* canvas) {
+        return canvas->GetComponent<UI::Canvas>()->WorldCamera() != nullptr;
+    });
+    DrawCanvases(canvases, m_Width);
 
-    for (auto& [key, text] : m_Texts) {
-        text.used = false;
-    }
-    for (const SceneObject* canvas : WidgetTree::RootCanvases()) {
-        m_CanvasSize = canvas->GetComponent<UI::Canvas>()->Size();
-        glUniform2f(m_ScreenLocation, m_CanvasSize.x, m_CanvasSize.y);
-        DrawTree(*canvas, static_cast<float>(m_Width) / m_CanvasSize.x);
-    }
-    // A text that left the screen gives its texture back; one that stays keeps it.
+    // A text that left the screen gives its texture back; one that stays keeps it. A picture
+    // keeps its texture for as long as it lasts.
     std::erase_if(m_Texts, [](auto& entry) {
         if (!entry.second.used) {
             glDeleteTextures(1, &entry.second.texture);
         }
         return !entry.second.used;
     });
+    std::erase_if(m_Pictures, [](auto& entry) {
+        if (!entry.second.texture) {
+            glDeleteTextures(1, &entry.second.name);
+        }
+        return !entry.second.texture;
+    });
+}
+
+void GlesRenderer::DrawCanvases(const std::vector<const SceneObject*>& canvases, int width) {
+    glUseProgram(m_Program);
+    glBindVertexArray(m_VertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const SceneObject* canvas : canvases) {
+        m_CanvasSize = canvas->GetComponent<UI::Canvas>()->Size();
+        glUniform2f(m_ScreenLocation, m_CanvasSize.x, m_CanvasSize.y);
+        DrawTree(*canvas, static_cast<float>(width) / m_CanvasSize.x);
+    }
+    glDisable(GL_BLEND);
+}
+
+unsigned GlesRenderer::TextureOf(const Texture& texture) {
+    if (const auto* target = dynamic_cast<const RenderTexture*>(&texture)) {
+        return m_Commands->TargetOf(*target).texture;
+    }
+    const auto* picture = dynamic_cast<const Texture2D*>(&texture);
+    if (!picture) {
+        return 0;
+    }
+    const Handle<const Texture> handle(&texture);
+    auto [found, isNew] = m_Pictures.try_emplace(handle.Identity(), Picture{.texture = handle});
+    if (isNew) {
+        found->second.name =
+            MakeTexture(picture->Width(), picture->Height(), picture->Pixels().data());
+        ++m_Made.textures;
+    }
+    return found->second.name;
 }
 
 void GlesRenderer::DrawTree(const SceneObject& object, float pixelsPerUnit) {
@@ -191,7 +245,10 @@ void GlesRenderer::DrawTree(const SceneObject& object, float pixelsPerUnit) {
     }
     const Rect rect = WidgetTree::AreaOf(object);
     if (const auto* image = object.GetComponent<UI::Image>(); image && image->Enabled()) {
-        DrawQuad(rect, image->GetColor(), m_White);
+        const Texture* texture = image->GetTexture();
+        const unsigned name = texture ? TextureOf(*texture) : m_White;
+        DrawQuad(rect, image->GetColor(), name != 0 ? name : m_White,
+                 dynamic_cast<const RenderTexture*>(texture) != nullptr);
     }
     if (const auto* text = object.GetComponent<UI::Text>();
         text && text->Enabled() && !text->Value().empty()) {
@@ -214,30 +271,44 @@ void GlesRenderer::DrawTree(const SceneObject& object, float pixelsPerUnit) {
     }
 }
 
-void GlesRenderer::DrawQuad(Rect rect, Color color, unsigned texture) {
+void GlesRenderer::DrawQuad(Rect rect, Color color, unsigned texture, bool isFlipped) {
     if (color.a <= 0) {
         return;
     }
-    // The texture's first row is its top.
+    // A texture's first row is its top, unless it is a target.
     const float left = rect.x;
     const float right = rect.x + rect.width;
     const float bottom = rect.y;
     const float top = rect.y + rect.height;
-    const float vertices[] = {left, bottom, 0, 1, right, bottom, 1, 1,
-                              left, top,    0, 0, right, top,    1, 0};
+    const float low = isFlipped ? 0.0F : 1.0F;
+    const float high = 1 - low;
+    const float vertices[] = {left, bottom, 0, low,  right, bottom, 1, low,
+                              left, top,    0, high, right, top,    1, high};
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
     glUniform4f(m_ColorLocation, color.r, color.g, color.b, color.a);
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void GlesRenderer::Copy() {
+void GlesRenderer::FullScreenQuad() {
     // A target's first row is its bottom.
     const float vertices[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1};
+    glBindVertexArray(m_VertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
+}
+
+void GlesRenderer::Copy(bool blend) {
+    FullScreenQuad();
+    glUseProgram(m_Program);
     glUniform2f(m_ScreenLocation, 1, 1);
     glUniform4f(m_ColorLocation, 1, 1, 1, 1);
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_BLEND);
 }
 
 TTF_Font* GlesRenderer::FontOf(int pixelSize) {

@@ -18,9 +18,10 @@ class SceneObject;
 
 namespace QL::Desktop {
 
-/// Draws the widget tree of every canvas into a framebuffer of its own, on the OpenGL ES 3
-/// context that is current. Texts are rasterised once and kept while they stay on the screen, so
-/// a frame that shows what the last one showed makes no texture and no framebuffer. Main thread.
+/// Draws the recorded commands and then the widget tree of every canvas that no camera draws into
+/// a framebuffer of its own, on the OpenGL ES 3 context that is current. Texts are rasterised once
+/// and kept while they stay on the screen, and pictures are uploaded once while they last, so a
+/// frame that shows what the last one showed makes no texture and no framebuffer. Main thread.
 class GlesRenderer {
 public:
     /// What the renderer has made since it was created.
@@ -37,7 +38,8 @@ public:
     ~GlesRenderer();
 
     /// Draws a frame of the size into the renderer's framebuffer: the context's commands, if
-    /// there is one, with that framebuffer as the camera's target, and the widgets above them.
+    /// there is one, with that framebuffer as the screen, and the canvases that no camera draws
+    /// above them.
     void Draw(int width, int height, const Platform::ScriptableRenderContext* context = nullptr);
 
     /// The framebuffer that Draw drew into.
@@ -58,11 +60,25 @@ private:
     /// Text, pixel size, wrap width in pixels, centred.
     using TextKey = std::tuple<std::string, int, int, bool>;
 
+    /// A picture's texture, made when it is first drawn.
+    struct Picture {
+        Platform::Handle<const Platform::Texture> texture;
+        unsigned name = 0;
+    };
+
     void Resize(int width, int height);
+    /// The canvases, in the bound framebuffer of the width, with the widget program and blending.
+    void DrawCanvases(const std::vector<const Platform::SceneObject*>& canvases, int width);
     void DrawTree(const Platform::SceneObject& object, float pixelsPerUnit);
-    void DrawQuad(Platform::Rect rect, Platform::Color color, unsigned texture);
-    /// The bound texture over the whole of the bound framebuffer, replacing what was there.
-    void Copy();
+    /// With `isFlipped` the texture's first row is its bottom, as in a render target.
+    void DrawQuad(Platform::Rect rect, Platform::Color color, unsigned texture,
+                  bool isFlipped = false);
+    /// The bound texture over the whole of the bound framebuffer, replacing what was there or
+    /// blended over it.
+    void Copy(bool blend);
+    void FullScreenQuad();
+    /// 0 for a texture of a kind that cannot be drawn.
+    unsigned TextureOf(const Platform::Texture& texture);
     const TextTexture* TextureOf(const TextKey& key);
     TTF_Font* FontOf(int pixelSize);
 
@@ -79,6 +95,7 @@ private:
     int m_ColorLocation = -1;
     std::map<TextKey, TextTexture> m_Texts;
     std::map<int, TTF_Font*> m_Fonts;
+    std::map<const void*, Picture> m_Pictures;
     Counts m_Made;
     std::unique_ptr<GlesCommands> m_Commands;
 };

@@ -33,7 +33,7 @@ public:
     /// Whether there is code to compile; false for a shader made with no source.
     [[nodiscard]] bool HasSource() const { return !m_Fragments.empty(); }
 
-    /// What every stage begins with, after the version and the keywords' defines.
+    /// What every fragment stage begins with, after the version and the keywords' defines.
     [[nodiscard]] const Stage& Common() const { return m_Common; }
     /// Empty when the file has none: the backend's full-screen vertex stage stands in.
     [[nodiscard]] const Stage& Vertex() const { return m_Vertex; }

@@ -1,0 +1,274 @@
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "desktop/window.h"
+#include "effects/color_tint_render_feature.h"
+#include "effects/dof_blur_render_feature.h"
+#include "effects/radial_blur_render_feature.h"
+#include "effects/render_pass_feature_blur.h"
+#include "effects/screen_fade_render_feature.h"
+#include "platform/render/render_pipeline.h"
+#include "platform/scene/application.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/search.h"
+#include "platform/ui/widgets.h"
+#include "support/checks.h"
+#include "support/temp_directory.h"
+
+namespace QL::Testing {
+namespace {
+
+using namespace Platform;
+
+/// A white screen whose left half a black image covers, on a canvas that the camera draws.
+constexpr const char* Scene = R"({"objects": [
+    {"name": "Camera", "components": [{"type": "QL.Platform.Camera", "fields": {
+        "renderPostProcessing": true, "backgroundColor": {"r": 1, "g": 1, "b": 1, "a": 1}}}]},
+    {"name": "Canvas", "components": [
+        {"type": "QL.Platform.UI.Canvas", "fields": {"worldCamera": "Camera"}}], "children": [
+        {"name": "Left", "components": [
+            {"type": "QL.Platform.UI.Rectangle", "fields": {
+                "anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 0.5, "y": 1}}},
+            {"type": "QL.Platform.UI.Image", "fields": {"color": {"r": 0, "g": 0, "b": 0, "a": 1}}}]}]},
+    {"name": "Overlay", "components": [{"type": "QL.Platform.UI.Canvas"}], "children": [
+        {"name": "Picture", "components": [
+            {"type": "QL.Platform.UI.Rectangle", "fields": {
+                "anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 1, "y": 1}}},
+            {"type": "QL.Platform.UI.Image"}]}]}]})";
+
+using Rgba = std::array<int, 4>;
+
+std::unique_ptr<Shader> ShaderFile(const std::string& name) {
+    std::ifstream file(std::string(QL_EFFECT_SHADERS_PATH) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return Shader::Parse(name, text.str());
+}
+
+/// The camera, its renderer and a global volume, drawn into a hidden window.
+class Screen {
+public:
+    Screen() {
+        Desktop::UseOffscreenDriver(true);
+        window = Desktop::Window::Open({.hidden = true});
+        Application::Environment& environment = Application::GetEnvironment();
+        environment.screenWidth = window->PixelWidth();
+        environment.screenHeight = window->PixelHeight();
+        LoadLaunchScene("Effects", Scene);
+        camera = FindObjectNamed("Camera")->GetComponent<Camera>();
+        camera->SetRenderer(&renderer);
+        SceneObject::Create("Volume").AddComponent<Volume>().sharedProfile = &profile;
+        picture = FindObjectNamed("Picture")->GetComponent<UI::Image>();
+        picture->SetColor({0, 0, 0, 0});
+    }
+
+    /// Two frames, so that nothing made in the first hides a fault of the second.
+    void Draw() {
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_TRUE(FrameLoop::Step(1.0F / 30));
+            pipeline.Render(context, window->PixelWidth(), window->PixelHeight());
+            window->Render(&context);
+        }
+        const std::string shot = directory / "shot.png";
+        ASSERT_TRUE(window->SaveScreenshot(shot));
+        SDL_Surface* read = IMG_Load(shot.c_str());
+        ASSERT_NE(read, nullptr);
+        surface = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(read);
+    }
+
+    /// From the top left corner, in fractions of the screen.
+    [[nodiscard]] Rgba At(float x, float y) const {
+        const int column =
+            std::clamp(static_cast<int>(x * static_cast<float>(surface->w)), 0, surface->w - 1);
+        const int row =
+            std::clamp(static_cast<int>(y * static_cast<float>(surface->h)), 0, surface->h - 1);
+        const auto* pixel =
+            static_cast<const std::uint8_t*>(surface->pixels) + row * surface->pitch + column * 4;
+        return {pixel[0], pixel[1], pixel[2], pixel[3]};
+    }
+
+    /// Pixels from the edge, which lies at the middle.
+    [[nodiscard]] float FromEdge(int pixels) const {
+        return 0.5F + static_cast<float>(pixels) / static_cast<float>(surface->w);
+    }
+
+    ~Screen() { SDL_FreeSurface(surface); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    std::unique_ptr<Desktop::Window> window;
+    ScriptableRenderer renderer;
+    VolumeProfile profile;
+    RenderPipeline pipeline;
+    ScriptableRenderContext context;
+    Camera* camera = nullptr;
+    UI::Image* picture = nullptr;
+    TempDirectory directory;
+    SDL_Surface* surface = nullptr;
+    std::vector<std::unique_ptr<Shader>> shaders;
+    std::vector<std::unique_ptr<Material>> materials;
+    std::vector<std::unique_ptr<Texture>> textures;
+};
+
+bool IsGrey(const Rgba& pixel) {
+    return pixel[0] > 20 && pixel[0] < 235;
+}
+
+ColorTintRenderFeature& AddColorTint(Screen& screen) {
+    Shader& shader = *screen.shaders.emplace_back(ShaderFile("color_tint.glsl"));
+    auto feature = std::make_unique<ColorTintRenderFeature>();
+    feature->settings.shader = &shader;
+    return static_cast<ColorTintRenderFeature&>(screen.renderer.AddFeature(std::move(feature)));
+}
+
+template <class T>
+void Override(Platform::VolumeParameter<T>& parameter, T value) {
+    parameter.value = value;
+    parameter.overrideState = true;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(Screen&)> setUp;
+    std::function<void(const Screen&)> check;
+};
+
+void PrintTo(const Case& each, std::ostream* out) {
+    *out << each.name;
+}
+
+constexpr Rgba White = {255, 255, 255, 255};
+constexpr Rgba Black = {0, 0, 0, 255};
+
+// Each case has a process of its own, as every test does.
+const Case s_Cases[] = {
+    {"a tint tints",
+     [](Screen& screen) {
+         AddColorTint(screen);
+         Override(screen.profile.Add<ScreenBlur>().colorChange, Color{1, 0.5F, 0.25F, 1});
+     },
+     [](const Screen& screen) {
+         const Rgba tinted = screen.At(0.8F, 0.5F);
+         EXPECT_NEAR(tinted[1], 128, 2);
+         EXPECT_NEAR(tinted[2], 64, 2);
+         EXPECT_EQ(tinted[0], 255);
+         EXPECT_EQ(screen.At(0.2F, 0.5F), Black);
+     }},
+    {"the colour tint's blur spreads the edge",
+     [](Screen& screen) {
+         AddColorTint(screen);
+         auto& blur = screen.profile.Add<ScreenBlur>();
+         Override(blur.BlurTimes, 2);
+         Override(blur.BlurRange, 4.0F);
+         Override(blur.BlurRate, 2);
+     },
+     [](const Screen& screen) {
+         EXPECT_TRUE(IsGrey(screen.At(screen.FromEdge(1), 0.5F)));
+         EXPECT_TRUE(IsGrey(screen.At(screen.FromEdge(-2), 0.5F)));
+         EXPECT_EQ(screen.At(0.9F, 0.5F), White);
+     }},
+    {"the depth of field blurs the far side and keeps the focus sharp",
+     [](Screen& screen) {
+         Shader& shader = *screen.shaders.emplace_back(ShaderFile("dof_blur.glsl"));
+         auto feature = std::make_unique<DOFBlurRenderFeature>();
+         feature->dofShader = &shader;
+         screen.renderer.AddFeature(std::move(feature));
+         auto& dof = screen.profile.Add<DOFBlur>();
+         Override(dof.BlurIntensity, 6.0F);
+         Override(dof.Iteration, 3);
+     },
+     [](const Screen& screen) {
+         EXPECT_TRUE(IsGrey(screen.At(screen.FromEdge(1), 0.02F)));
+         EXPECT_EQ(screen.At(screen.FromEdge(1), 0.5F), White);
+     }},
+    {"the radial blur draws the picture out toward its centre",
+     [](Screen& screen) {
+         Material& material = *screen.materials.emplace_back(std::make_unique<Material>(
+             *screen.shaders.emplace_back(ShaderFile("radial_blur.glsl"))));
+         auto feature = std::make_unique<RadialBlurRenderFeature>();
+         feature->mysetitng.RadialBlurMat = &material;
+         screen.renderer.AddFeature(std::move(feature));
+         auto& radial = screen.profile.Add<RadialBlur>();
+         Override(radial.blurTimes, 8);
+         Override(radial.blurIntensity, 2.0F);
+         Override(radial.center_x, 0.0F);
+     },
+     [](const Screen& screen) {
+         EXPECT_TRUE(IsGrey(screen.At(screen.FromEdge(4), 0.5F)));
+         EXPECT_EQ(screen.At(screen.FromEdge(-4), 0.5F), Black);
+     }},
+    {"the UI blur blurs into its texture",
+     [](Screen& screen) {
+         screen.camera->tag = "UICamera";
+         Material& material = *screen.materials.emplace_back(
+             std::make_unique<Material>(*screen.shaders.emplace_back(ShaderFile("ui_blur.glsl"))));
+         auto& target = static_cast<RenderTexture&>(
+             *screen.textures.emplace_back(std::make_unique<RenderTexture>("Blurred", 270, 480)));
+         auto feature = std::make_unique<RenderPassFeature_Blur>();
+         feature->settings.blurMaterial = &material;
+         feature->settings.blurRt = &target;
+         screen.renderer.AddFeature(std::move(feature));
+         screen.picture->SetTexture(&target);
+         screen.picture->SetColor({1, 1, 1, 1});
+     },
+     [](const Screen& screen) {
+         // Further than resampling the smallest level alone would spread it.
+         EXPECT_TRUE(IsGrey(screen.At(screen.FromEdge(16), 0.5F)));
+         EXPECT_EQ(screen.At(0.05F, 0.5F)[0], 0);
+         EXPECT_GT(screen.At(0.95F, 0.5F)[0], 250);
+     }},
+    {"the fade darkens",
+     [](Screen& screen) {
+         Material& material = *screen.materials.emplace_back(std::make_unique<Material>(
+             *screen.shaders.emplace_back(ShaderFile("screen_fade.glsl"))));
+         material.SetFloat(PropertyToId("_FadeAmount"), 0.5F);
+         auto feature = std::make_unique<ScreenFadeRenderFeature>();
+         feature->Settings.RunTimeMaterial = &material;
+         screen.renderer.AddFeature(std::move(feature));
+     },
+     [](const Screen& screen) {
+         EXPECT_NEAR(screen.At(0.8F, 0.5F)[0], 128, 2);
+         EXPECT_EQ(screen.At(0.2F, 0.5F), Black);
+     }},
+    {"without post-processing nothing changes",
+     [](Screen& screen) {
+         AddColorTint(screen);
+         Override(screen.profile.Add<ScreenBlur>().colorChange, Color{1, 0, 0, 1});
+         screen.camera->renderPostProcessing = false;
+     },
+     [](const Screen& screen) {
+         EXPECT_EQ(screen.At(screen.FromEdge(1), 0.5F), White);
+         EXPECT_EQ(screen.At(screen.FromEdge(-1), 0.5F), Black);
+     }},
+};
+
+class Effects : public testing::TestWithParam<Case> {};
+
+TEST_P(Effects, ChangeThePictureAsTheyShould) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
+    Screen screen;
+    GetParam().setUp(screen);
+    screen.Draw();
+    GetParam().check(screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, Effects, testing::ValuesIn(s_Cases),
+                         [](const testing::TestParamInfo<Case>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
+                                     name += *c;
+                                 }
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace QL::Testing
