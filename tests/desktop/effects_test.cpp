@@ -6,18 +6,24 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "desktop/image_decoder.h"
 #include "desktop/window.h"
+#include "desktop/zip_archive_service.h"
 #include "effects/color_tint_render_feature.h"
 #include "effects/dof_blur_render_feature.h"
 #include "effects/radial_blur_render_feature.h"
 #include "effects/render_pass_feature_blur.h"
 #include "effects/screen_fade_render_feature.h"
 #include "platform/render/render_pipeline.h"
+#include "platform/runtime/memory_stream.h"
 #include "platform/scene/application.h"
+#include "platform/scene/asset_archive.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/search.h"
+#include "platform/services/service.h"
 #include "platform/ui/widgets.h"
+#include "sample/zip_writer.h"
 #include "support/checks.h"
 #include "support/temp_directory.h"
 
@@ -44,11 +50,15 @@ constexpr const char* Scene = R"({"objects": [
 
 using Rgba = std::array<int, 4>;
 
-std::unique_ptr<Shader> ShaderFile(const std::string& name) {
+std::string ShaderText(const std::string& name) {
     std::ifstream file(std::string(QL_EFFECT_SHADERS_PATH) + "/" + name);
     std::stringstream text;
     text << file.rdbuf();
-    return Shader::Parse(name, text.str());
+    return text.str();
+}
+
+std::unique_ptr<Shader> ShaderFile(const std::string& name) {
+    return Shader::Parse(name, ShaderText(name));
 }
 
 /// The camera, its renderer and a global volume, drawn into a hidden window.
@@ -269,6 +279,105 @@ INSTANTIATE_TEST_SUITE_P(Each, Effects, testing::ValuesIn(s_Cases),
                              }
                              return name;
                          });
+
+/// A PNG of two pixels, red on the left and blue on the right.
+Bytes TwoPixelPng(const TempDirectory& directory) {
+    std::uint32_t pixels[] = {0xFF0000FFu, 0xFFFF0000u};
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, 2, 1, 32, 8, SDL_PIXELFORMAT_RGBA32);
+    const std::string path = directory / "flag.png";
+    EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0);
+    SDL_FreeSurface(surface);
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(Pictures, ThoseOfAnArchiveLoadWithWhatTheyNameAndShow) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
+    Screen screen;
+    InstallService<IArchiveService>(Desktop::MakeZipArchiveService());
+    InstallService<IImageDecoder>(Desktop::MakeImageDecoder());
+    const auto text = [](std::string_view value) { return Bytes(value.begin(), value.end()); };
+    const Bytes zip = Sample::MakeZip({
+        {"Art/Flag.png", TwoPixelPng(screen.directory)},
+        {"Art/Broken.png", text("\x89PNG\r\n\x1a\n but no more")},
+        {"Effects/Tint.glsl", text(ShaderText("color_tint.glsl"))},
+        {"Effects/NoPass.glsl", text("void main() {}")},
+        {"Effects/Fade.mat", text(R"({"shader": "Effects/Tint.glsl", "floats": {"_FadeAmount": 0.5},
+            "colors": {"_FadeColor": {"r": 1, "g": 0.5, "b": 0}}, "keywords": ["_SOFT"]})")},
+        {"Effects/Orphan.mat", text(R"({"shader": "Effects/Missing.glsl"})")},
+        {"Effects/Blurred.rendertexture", text(R"({"width": 64, "height": 32})")},
+        {"Effects/Empty.rendertexture", text(R"({"width": 0, "height": 32})")},
+        {"Effects/Game.renderer", text(R"({"features": [{"type": "QL.ColorTintRenderFeature",
+            "name": "Tint", "settings": {"shader": "Effects/Tint.glsl"}}]})")},
+        {"Effects/Lost.renderer", text(R"({"features": [{"type": "QL.ColorTintRenderFeature",
+            "settings": {"shader": "Effects/NoPass.glsl"}}]})")},
+    });
+    const auto opening =
+        AssetArchive::Open("Art", [zip] { return std::make_unique<MemoryStream>(zip); });
+    const std::shared_ptr<AssetArchive> archive = Await(opening);
+    ASSERT_NE(archive, nullptr);
+    const auto load = [&](const char* name) {
+        const auto loading = archive->LoadAsset(name, std::make_shared<std::atomic<float>>(0.0F));
+        return Await(loading);
+    };
+
+    for (const char* broken : {"Art/Broken.png", "Effects/NoPass.glsl", "Effects/Orphan.mat",
+                               "Effects/Empty.rendertexture", "Effects/Lost.renderer"}) {
+        SCOPED_TRACE(broken);
+        EXPECT_EQ(load(broken), nullptr);
+        EXPECT_THAT(TakeLog(Console::Severity::Warning), Contains(HasSubstr(broken)));
+    }
+
+    auto* fade = dynamic_cast<Material*>(load("Effects/Fade.mat").Get());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->GetShader(), load("Effects/Tint.glsl").Get());
+    EXPECT_EQ(fade->GetFloat(PropertyToId("_FadeAmount")), 0.5F);
+    EXPECT_EQ(fade->GetColor(PropertyToId("_FadeColor")), (Color{1, 0.5F, 0, 1}));
+    EXPECT_TRUE(fade->IsKeywordEnabled("_SOFT"));
+    const auto* blurred = dynamic_cast<RenderTexture*>(load("Effects/Blurred.rendertexture").Get());
+    ASSERT_NE(blurred, nullptr);
+    EXPECT_EQ(std::pair(blurred->Width(), blurred->Height()), std::pair(64, 32));
+
+    // The picture, halved by the image's colour, and tinted by the renderer from the archive.
+    auto* renderer = dynamic_cast<ScriptableRenderer*>(load("Effects/Game.renderer").Get());
+    ASSERT_NE(renderer, nullptr);
+    screen.camera->SetRenderer(renderer);
+    Override(screen.profile.Add<ScreenBlur>().colorChange, Color{1, 0.5F, 1, 1});
+    auto* flag = dynamic_cast<Texture2D*>(load("Art/Flag.png").Get());
+    ASSERT_NE(flag, nullptr);
+    auto* image = FindObjectNamed("Left")->GetComponent<UI::Image>();
+    image->SetTexture(flag);
+    image->SetColor({0.5F, 0.5F, 0.5F, 1});
+    screen.Draw();
+    const Rgba red = screen.At(0.02F, 0.5F);
+    EXPECT_NEAR(red[0], 128, 2);
+    EXPECT_THAT((std::array{red[1], red[2], red[3]}), ElementsAre(0, 0, 255));
+    const Rgba blue = screen.At(0.48F, 0.5F);
+    EXPECT_NEAR(blue[2], 128, 2);
+    EXPECT_THAT((std::array{blue[0], blue[1], blue[3]}), ElementsAre(0, 0, 255));
+    const Rgba tinted = screen.At(0.9F, 0.5F);
+    EXPECT_NEAR(tinted[1], 128, 2);
+    EXPECT_THAT((std::array{tinted[0], tinted[2], tinted[3]}), ElementsAre(255, 255, 255));
+
+    image->SetNativeSize();
+    EXPECT_EQ(FindObjectNamed("Left")->GetComponent<UI::Rectangle>()->Size(), Vector2(2, 1));
+}
+
+TEST(Pictures, AShaderThatDoesNotCompileLogsOnceAndCopies) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
+    Screen screen;
+    Shader& broken = *screen.shaders.emplace_back(Shader::Parse(
+        "Broken", "out vec4 o_Color;\n@pass Tint\nvoid main() { o_Color = nothing; }\n"));
+    auto feature = std::make_unique<ColorTintRenderFeature>();
+    feature->settings.shader = &broken;
+    screen.renderer.AddFeature(std::move(feature));
+    Override(screen.profile.Add<ScreenBlur>().colorChange, Color{1, 0, 0, 1});
+    screen.Draw();
+    EXPECT_THAT(TakeErrors(), ElementsAre(AllOf(HasSubstr("'Broken'"), HasSubstr("pass 0"))));
+    EXPECT_EQ(screen.At(0.8F, 0.5F), White);
+    EXPECT_EQ(screen.At(0.2F, 0.5F), Black);
+}
 
 }  // namespace
 }  // namespace QL::Testing

@@ -2,7 +2,9 @@
 
 #include "base/extensions/reflection.h"
 #include "platform/render/material.h"
+#include "platform/render/render_pipeline.h"
 #include "platform/render/renderer.h"
+#include "platform/runtime/composite_format.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
@@ -198,6 +200,50 @@ TEST(ScriptableRenderer, RunsPassesByEventAndFreesWhatTheyLeaveBehind) {
                             "_Late: SetGlobalFloat _Density = 1",
                             "Cleanup: ReleaseTemporary _Early", "Cleanup: ReleaseTemporary _Late"));
     EXPECT_THAT(context.LiveTemporaries(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace QL::Testing
+
+namespace QL::Testing {
+namespace {
+
+TEST(RenderPipeline, RecordsEachEnabledCameraByDepthAtTheScreenSizeWithItsObjectsAndPasses) {
+    ScriptableRenderer renderer;
+    renderer.LoadFeatures(
+        ParseJson(R"([{"type": "QL.Testing.MarkFeature", "mark": "_Between", "event": 450}])"));
+    const auto add = [](const char* name, float depth) -> Camera& {
+        Camera& camera = SceneObject::Create(name).AddComponent<Camera>();
+        camera.depth = depth;
+        return camera;
+    };
+    Camera& high = add("High", 2);
+    high.SetRenderer(&renderer);
+    high.cullingMask.value = 0b10;
+    high.backgroundColor = {0, 0, 0, 0};
+    add("Low", -1);
+    add("Off", 0).SetEnabled(false);
+
+    RenderPipeline pipeline;
+    ScriptableRenderContext context;
+    pipeline.Render(context, 100, 50);
+    const auto objects = [](const char* layers, const char* queue) {
+        return Format("DrawRenderers layers {0} tags SRPDefaultUnlit,UniversalForward queue {1}",
+                      layers, queue);
+    };
+    EXPECT_THAT(
+        context.Lines(),
+        ElementsAre("Camera: BeginCamera Low 100x50", "Camera: SetRenderTarget camera",
+                    "Camera: Clear depth true color true (0.19, 0.3, 0.47, 1)",
+                    objects("0xffffffff", "0..2500"), objects("0xffffffff", "2501..5000"),
+                    "Camera: EndCamera", "Camera: BeginCamera High 100x50",
+                    "Camera: SetRenderTarget camera",
+                    "Camera: Clear depth true color true (0, 0, 0, 0)", objects("0x2", "0..2500"),
+                    "Setup: GetTemporary _Between 1x4 format 0 depth 0 samples 1 Point",
+                    "_Between: SetGlobalFloat _Density = 1", objects("0x2", "2501..5000"),
+                    "Cleanup: ReleaseTemporary _Between", "Camera: EndCamera"));
+    EXPECT_EQ(high.ScaledPixelWidth(), 100);
+    EXPECT_EQ(high.ScaledPixelHeight(), 50);
 }
 
 }  // namespace
