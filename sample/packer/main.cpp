@@ -24,6 +24,7 @@
 #include "platform/runtime/json.h"
 #include "resource/manifest/manifest_file.h"
 #include "resource/res.h"
+#include "sample/art/art.h"
 #include "sample/content_builder.h"
 #include "sample/packer/code_signing.h"
 
@@ -133,6 +134,14 @@ ContentSource Release(const fs::path& sample, const std::string& appVersion, int
                                      .loadType = LoadFromMemory,
                                      .fileSystemName = "game",
                                      .assets = files.Assets({"Text/News.txt"})});
+        // Drawn and composed by the packer itself; the package stays without them.
+        Files art;
+        Files music;
+        for (auto& [name, contents] : Art::Assets()) {
+            (name.ends_with(".wav") ? music : art)[Res::GetAssetPath(name)] = std::move(contents);
+        }
+        release.resources.push_back({.name = "art/scene", .assets = std::move(art)});
+        release.resources.push_back({.name = "audio/bgm", .assets = std::move(music)});
     }
     return release;
 }

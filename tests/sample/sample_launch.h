@@ -26,7 +26,8 @@ inline const std::string SampleCdn = QL_SAMPLE_BUILD_PATH "/cdn";
 
 /// What a launch of the sample's package fetches from the sample's CDN on a new device that
 /// speaks Simplified Chinese: the manifest, and each resource of the update that it lacks.
-inline const Trace FirstDownloads = {"/Android/ResManifest.dat",  "/Android/code/samplegame",
+inline const Trace FirstDownloads = {"/Android/ResManifest.dat",  "/Android/art/scene",
+                                     "/Android/audio/bgm",        "/Android/code/samplegame",
                                      "/Android/scenes/main",      "/Android/text/credits",
                                      "/Android/text/greeting.cn", "/Android/text/news"};
 
