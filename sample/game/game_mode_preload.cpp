@@ -2,13 +2,16 @@
 // from then on the game leads: it logs in, greets its server, loads what it shows, and ends the
 // launch screen.
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "audio/audio_manager_interface.h"
 #include "base/framework_log.h"
 #include "core/event_manager.h"
 #include "core/network/network_manager.h"
 #include "core/procedure_manager.h"
+#include "effects/bezier_path.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/text_asset.h"
 #include "platform/ui/widgets.h"
@@ -61,13 +64,20 @@ Task<> LoadScene(const std::string& sceneAssetName) {
     return loaded.GetTask();
 }
 
-void SetText(std::string_view path, std::string text) {
+/// The first component of type T of the scene's object at `path`.
+template <class T>
+T& ComponentAt(std::string_view path) {
     const Platform::SceneObject* object = Platform::SceneObject::Find(path);
-    auto* widget = object ? object->GetComponent<Platform::UI::Text>() : nullptr;
-    if (!widget) {
-        throw std::runtime_error(Platform::Format("The game scene has no text {0}.", path));
+    T* component = object ? object->GetComponent<T>() : nullptr;
+    if (!component) {
+        throw std::runtime_error(Platform::Format("The game scene has no {0} at {1}.",
+                                                  Platform::TypeOf<T>().Name(), path));
     }
-    widget->SetValue(std::move(text));
+    return *component;
+}
+
+void SetText(std::string_view path, std::string text) {
+    ComponentAt<Platform::UI::Text>(path).SetValue(std::move(text));
 }
 
 }  // namespace
@@ -123,6 +133,9 @@ private:
         Log::Info("Loaded the texts, the credits and the main scene.");
         Report(LaunchStep::Done, true);
         Log::Info("The launch is done.");
+        if (Build >= 2) {
+            _G::Audio()->PlayBGM("Theme");
+        }
     }
 
     /// Opens the channel to the game server that the login named, and answers the server's reply
@@ -162,6 +175,20 @@ private:
     Protocol::MessageHelper m_Protocol;
 };
 
+/// Sends the target of its object's path back the way it came whenever it arrives, so that it
+/// never comes to rest.
+class PathLoop final : public Platform::Component {
+    void OnUpdate() override {
+        auto* path = Owner().GetComponent<Test::BezierPath>();
+        if (path && !path->moving && path->pts.size() > 2) {
+            std::ranges::reverse(path->pts);
+            path->timer = 0;
+            path->moving = true;
+        }
+    }
+};
+
 }  // namespace SampleGame
 
 QL_REGISTER_TYPE(SampleGame::GameMode_Preload);
+QL_REGISTER_TYPE(SampleGame::PathLoop);
