@@ -1,4 +1,4 @@
-// The depth-of-field blur. The picture has no depth, so the line across its middle is in focus and
+// The depth-of-field blur. The picture has no depth, so a band across its middle is in focus and
 // the blur grows toward the top, the far side, by "_FarBlurScale" and toward the bottom, the near
 // side, by "_NearBlurScale"; "_FocusPower" is the blur at the edges, in source pixels per pass.
 // Passes 0 and 1 sample rings turned against each other, so that any number of rounds blurs
@@ -14,7 +14,8 @@ out vec4 o_Color;
 float BlurAmount() {
     float fromFocus = (v_Uv.y - 0.5) * 2.0;
     float scale = fromFocus > 0.0 ? _FarBlurScale : _NearBlurScale;
-    return clamp(abs(fromFocus) * scale, 0.0, 1.0);
+    // A band around the middle stays sharp, and the blur eases in beyond it.
+    return clamp(smoothstep(0.15, 1.0, abs(fromFocus)) * scale, 0.0, 1.0);
 }
 
 vec4 Ring(vec2 first, vec2 second) {
