@@ -102,11 +102,11 @@ Picture Background() {
     }
 
     // The moon, with a halo and a few darker seas.
-    picture.Glow(410, 205, 46, {1.0F, 0.85F, 0.75F, 0.22F});
-    picture.Disc(410, 205, 34, {0.99F, 0.95F, 0.86F, 1}, 1.5F);
-    picture.Disc(398, 196, 8, {0.86F, 0.82F, 0.76F, 0.55F}, 3);
-    picture.Disc(420, 218, 11, {0.86F, 0.82F, 0.76F, 0.45F}, 4);
-    picture.Disc(423, 192, 5, {0.86F, 0.82F, 0.76F, 0.5F}, 2);
+    picture.Glow(430, 120, 46, {1.0F, 0.85F, 0.75F, 0.22F});
+    picture.Disc(430, 120, 30, {0.99F, 0.95F, 0.86F, 1}, 1.5F);
+    picture.Disc(419, 112, 7, {0.86F, 0.82F, 0.76F, 0.55F}, 3);
+    picture.Disc(439, 132, 10, {0.86F, 0.82F, 0.76F, 0.45F}, 4);
+    picture.Disc(442, 108, 4.5F, {0.86F, 0.82F, 0.76F, 0.5F}, 2);
 
     static constexpr float Far[3][3] = {{34, 0.011F, 1.0F}, {20, 0.027F, 0.4F}, {7, 0.083F, 2.0F}};
     static constexpr float Near[3][3] = {{26, 0.008F, 3.1F}, {16, 0.021F, 1.3F}, {5, 0.09F, 0.2F}};

@@ -3,8 +3,12 @@
 // launch screen.
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "audio/audio_manager_interface.h"
 #include "base/framework_log.h"
@@ -12,6 +16,11 @@
 #include "core/network/network_manager.h"
 #include "core/procedure_manager.h"
 #include "effects/bezier_path.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
+#include "platform/render/volume.h"
+#include "platform/runtime/json.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/text_asset.h"
 #include "platform/ui/widgets.h"
@@ -80,6 +89,17 @@ void SetText(std::string_view path, std::string text) {
     ComponentAt<Platform::UI::Text>(path).SetValue(std::move(text));
 }
 
+/// The asset as a T, or an error that names what it is instead.
+template <class T>
+T& As(const Res::AssetHandle& asset, std::string_view name) {
+    auto* typed = dynamic_cast<T*>(asset.Get());
+    if (!typed) {
+        throw std::runtime_error(
+            Platform::Format("The asset {0} is no {1}.", name, Platform::TypeOf<T>().Name()));
+    }
+    return *typed;
+}
+
 }  // namespace
 
 class GameMode_Preload final : public Procedure::ProcedureBase {
@@ -104,7 +124,7 @@ private:
         const std::string welcome = co_await std::move(sayingHello);
         Log::Info("The game server says: {0}", welcome);
 
-        const int total = Build >= 2 ? 4 : 3;
+        const int total = Build >= 2 ? 5 : 3;
         int loaded = 0;
         Progress(loaded, total);
         auto loadingGreeting = LoadText("Text/Greeting@CN.txt");
@@ -123,6 +143,11 @@ private:
         auto loadingScene = LoadScene("Scenes/Main.orvex");
         co_await std::move(loadingScene);
         Progress(++loaded, total);
+        if (Build >= 2) {
+            auto dressing = DressScene();
+            co_await std::move(dressing);
+            Progress(++loaded, total);
+        }
 
         SetText("Game/Greeting", greeting);
         SetText("Game/Server", welcome);
@@ -136,6 +161,34 @@ private:
         if (Build >= 2) {
             _G::Audio()->PlayBGM("Theme");
         }
+    }
+
+    /// Gives the scene its pictures, and its camera the effects of the update: a renderer with
+    /// its features, and a global volume with their values.
+    Task<> DressScene() {
+        const std::pair<const char*, const char*> pictures[] = {
+            {"World/Background", "Art/Background.png"},
+            {"World/Orb", "Art/Orb.png"},
+            {"Game/Panel", "Art/Panel.png"}};
+        for (const auto& [path, name] : pictures) {
+            auto loading = Res::LoadAsset(name);
+            const Res::AssetHandle picture = co_await std::move(loading);
+            ComponentAt<Platform::UI::Image>(path).SetTexture(
+                &As<Platform::Texture2D>(picture, name));
+            m_Assets.push_back(picture);
+        }
+
+        auto loadingRenderer = Res::LoadAsset("Effects/Scene.renderer");
+        const Res::AssetHandle renderer = co_await std::move(loadingRenderer);
+        ComponentAt<Platform::Camera>("World/Camera")
+            .SetRenderer(&As<Platform::ScriptableRenderer>(renderer, "Effects/Scene.renderer"));
+        m_Assets.push_back(renderer);
+
+        auto loadingLook = LoadText("Effects/Scene.volume.json");
+        const std::string look = co_await std::move(loadingLook);
+        m_Look = std::make_unique<Platform::VolumeProfile>("Scene");
+        m_Look->LoadComponents(Platform::ParseJson(look));
+        ComponentAt<Platform::Volume>("World/Volume").sharedProfile = m_Look.get();
     }
 
     /// Opens the channel to the game server that the login named, and answers the server's reply
@@ -173,6 +226,9 @@ private:
     }
 
     Protocol::MessageHelper m_Protocol;
+    /// What the scene shows, kept for as long as the game runs.
+    std::vector<Res::AssetHandle> m_Assets;
+    std::unique_ptr<Platform::VolumeProfile> m_Look;
 };
 
 /// Sends the target of its object's path back the way it came whenever it arrives, so that it

@@ -142,6 +142,17 @@ ContentSource Release(const fs::path& sample, const std::string& appVersion, int
         }
         release.resources.push_back({.name = "art/scene", .assets = std::move(art)});
         release.resources.push_back({.name = "audio/bgm", .assets = std::move(music)});
+        // The camera's renderer with the shaders that its effects draw with, all in one archive,
+        // where the renderer and its material find them.
+        Files effects = files.Assets(
+            {"Effects/Scene.renderer", "Effects/RadialBlur.mat", "Effects/Scene.volume.json"});
+        for (const auto& shader : fs::directory_iterator(QL_EFFECT_SHADERS_PATH)) {
+            if (shader.path().extension() == ".glsl") {
+                const std::string name = "Effects/Shaders/" + shader.path().filename().string();
+                effects[Res::GetAssetPath(name)] = Read(shader.path());
+            }
+        }
+        release.resources.push_back({.name = "effects/scene", .assets = std::move(effects)});
     }
     return release;
 }

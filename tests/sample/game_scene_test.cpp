@@ -1,5 +1,9 @@
 #include <array>
 #include <cmath>
+#include <memory>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include "effects/bezier_path.h"
 #include "platform/runtime/type_registry.h"
@@ -8,6 +12,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/search.h"
+#include "sample/art/art.h"
 #include "sample/sample_launch.h"
 
 namespace QL::Testing {
@@ -105,6 +110,44 @@ TEST_F(SampleGameScene, AfterDoneTheMusicLoopsAndTheOrbTravelsAlongItsPath) {
                            DistanceFromCurve(reversed, position)),
                   0.5F);
     }
+}
+
+/// The screenshot's pixel at a place in the picture's pixels.
+std::array<int, 3> ShotAt(const std::string& path, int x, int y) {
+    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(IMG_Load(path.c_str()),
+                                                                      SDL_FreeSurface);
+    if (!loaded) {
+        ADD_FAILURE() << IMG_GetError();
+        return {};
+    }
+    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot(
+        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    const auto* pixel = static_cast<const std::uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+TEST_F(SampleGameScene, TheScreenshotShowsTheSkyThroughTheTint) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
+    const std::string shot = directory / "scene.png";
+    ASSERT_EQ(RunHere("QL.Testing.SceneWatcher", shot).status, 0) << err.Text();
+
+    // The tint that the update's volume gives, over a point of the far hills, clear of the texts,
+    // the panel and the orb, where the picture changes slowly enough for a blur to leave it be.
+    const Platform::Json look = Platform::ParseJson(AsText(
+        Platform::ReadFile(QL_SAMPLE_SOURCE_PATH "/update/Effects/Scene.volume.json").value()));
+    const Platform::Json& tint = look.at(0).at("colorChange").at("value");
+    constexpr int X = 32;
+    constexpr int Y = 730;
+    const auto picture = Sample::Art::Background().Bytes8(X, Y);
+    const std::array<int, 3> seen = ShotAt(shot, X, Y);
+    const std::array<float, 3> factors = {tint.at("r").get<float>(), tint.at("g").get<float>(),
+                                          tint.at("b").get<float>()};
+    for (std::size_t channel = 0; channel < seen.size(); ++channel) {
+        SCOPED_TRACE(channel);
+        EXPECT_NEAR(seen.at(channel), picture.at(channel) * factors.at(channel), 3);
+    }
+    // The tint is no white: untinted, the pixel would differ.
+    EXPECT_GT(std::abs(seen[2] - picture[2]), 6);
 }
 
 }  // namespace

@@ -79,11 +79,11 @@ TEST_F(SampleLaunchHere, ARestartAfterDoneLaunchesAgainWithNothingDoubled) {
     EXPECT_EQ(count(AttributionEvent("analstart") + " "), 2);
     EXPECT_EQ(count(AttributionEvent("startLoadAssemble") + " "), 4);
     // The second finds the first's patch in place.
-    EXPECT_THAT(
-        Downloads(),
-        ElementsAre("/Android/ResManifest.dat", "/Android/ResManifest.dat", "/Android/art/scene",
-                    "/Android/audio/bgm", "/Android/code/samplegame", "/Android/scenes/main",
-                    "/Android/text/credits", "/Android/text/greeting.cn", "/Android/text/news"));
+    EXPECT_THAT(Downloads(), ElementsAre("/Android/ResManifest.dat", "/Android/ResManifest.dat",
+                                         "/Android/art/scene", "/Android/audio/bgm",
+                                         "/Android/code/samplegame", "/Android/effects/scene",
+                                         "/Android/scenes/main", "/Android/text/credits",
+                                         "/Android/text/greeting.cn", "/Android/text/news"));
 }
 
 TEST_F(SampleLaunchHere, TheRepairButtonHasTheNextLaunchFetchEverythingAgain) {

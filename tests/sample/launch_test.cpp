@@ -73,10 +73,11 @@ TEST_F(SampleLaunch, TraditionalChineseComesFromTheSceneAndThenFromWhatTheDevice
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_THAT(first.out, HasSubstr("請求web數據中"));
     EXPECT_THAT(first.out, HasSubstr("正在下載更新，請稍後..."));
-    EXPECT_THAT(Downloads(), ElementsAre("/Android/ResManifest.dat", "/Android/art/scene",
-                                         "/Android/audio/bgm", "/Android/code/samplegame",
-                                         "/Android/scenes/main", "/Android/text/credits",
-                                         "/Android/text/greeting.tw", "/Android/text/news"));
+    EXPECT_THAT(
+        Downloads(),
+        ElementsAre("/Android/ResManifest.dat", "/Android/art/scene", "/Android/audio/bgm",
+                    "/Android/code/samplegame", "/Android/effects/scene", "/Android/scenes/main",
+                    "/Android/text/credits", "/Android/text/greeting.tw", "/Android/text/news"));
 
     // The package's own scene says Simplified Chinese; the device keeps to what it chose.
     const auto second = Run();

@@ -84,11 +84,11 @@ TEST_F(SampleRelease, ThePackageLaunchesAndPatchesToTheCdnsVersion) {
     for (const std::string& request : services.TakeCdnRequests()) {
         downloads.push_back(request.substr(0, request.find('_')));
     }
-    EXPECT_THAT(downloads,
-                testing::UnorderedElementsAre(
-                    "/Android/ResManifest.dat", "/Android/code/samplegame",
-                    "/Android/text/greeting.tw", "/Android/scenes/main", "/Android/text/news",
-                    "/Android/text/credits", "/Android/art/scene", "/Android/audio/bgm"));
+    EXPECT_THAT(downloads, testing::UnorderedElementsAre(
+                               "/Android/ResManifest.dat", "/Android/code/samplegame",
+                               "/Android/text/greeting.tw", "/Android/scenes/main",
+                               "/Android/text/news", "/Android/text/credits", "/Android/art/scene",
+                               "/Android/audio/bgm", "/Android/effects/scene"));
 
     Launch("tw");
     EXPECT_EQ(PatchFromSample(), "Skipped");

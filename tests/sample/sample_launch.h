@@ -26,10 +26,10 @@ inline const std::string SampleCdn = QL_SAMPLE_BUILD_PATH "/cdn";
 
 /// What a launch of the sample's package fetches from the sample's CDN on a new device that
 /// speaks Simplified Chinese: the manifest, and each resource of the update that it lacks.
-inline const Trace FirstDownloads = {"/Android/ResManifest.dat",  "/Android/art/scene",
-                                     "/Android/audio/bgm",        "/Android/code/samplegame",
-                                     "/Android/scenes/main",      "/Android/text/credits",
-                                     "/Android/text/greeting.cn", "/Android/text/news"};
+inline const Trace FirstDownloads = {
+    "/Android/ResManifest.dat", "/Android/art/scene",        "/Android/audio/bgm",
+    "/Android/code/samplegame", "/Android/effects/scene",    "/Android/scenes/main",
+    "/Android/text/credits",    "/Android/text/greeting.cn", "/Android/text/news"};
 
 /// "Attribution event <token>": how the desktop's stand-in for the attribution SDK logs the event
 /// `name`, by the token that the sample's package gives it.
