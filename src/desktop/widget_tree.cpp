@@ -1,6 +1,7 @@
 #include "desktop/widget_tree.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/scene/search.h"
 #include "platform/ui/canvas.h"
@@ -83,7 +84,13 @@ bool Click(Vector2 pixel, Vector2 surface) {
     if (surface.x <= 0 || surface.y <= 0) {
         return false;
     }
-    const std::vector<const SceneObject*> canvases = RootCanvases();
+    // What the cameras draw lies below the canvases of no camera, and a later camera's above an
+    // earlier one's.
+    std::vector<const SceneObject*> canvases = RootCanvases();
+    std::ranges::stable_sort(canvases, {}, [](const SceneObject* canvas) {
+        const Camera* camera = canvas->GetComponent<UI::Canvas>()->WorldCamera();
+        return camera ? camera->depth : std::numeric_limits<float>::infinity();
+    });
     for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
         const Vector2 size = (*canvas)->GetComponent<UI::Canvas>()->Size();
         const Vector2 point(pixel.x / surface.x * size.x, (1 - pixel.y / surface.y) * size.y);

@@ -10,6 +10,7 @@
 namespace QL::Desktop::WidgetTree {
 
 /// The outermost canvases of the loaded scenes, lowest sort order, and so first drawn, first.
+/// Those that a camera draws are drawn by it, below the rest.
 [[nodiscard]] std::vector<const Platform::SceneObject*> RootCanvases();
 
 /// The object's area in canvas units from the bottom left corner of the screen: its rectangle's,
