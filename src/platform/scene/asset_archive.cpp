@@ -151,7 +151,7 @@ std::unique_ptr<RenderTexture> RenderTextureFrom(const std::string& name, const 
     constexpr int Largest = 8192;
     const auto side = [&](std::string_view key) {
         const float value = NumberAt(json, key);
-        if (!(value >= 1 && value <= Largest) || value != std::floor(value)) {
+        if (value < 1 || value > Largest || value != std::floor(value)) {
             throw JsonError(Format("'{0}' must be a whole number from 1 to {1}.", key, Largest));
         }
         return static_cast<int>(value);
