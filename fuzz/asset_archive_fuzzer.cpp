@@ -1,9 +1,14 @@
+#include <array>
+
 #include <zip.h>
 
 #include "desktop/image_decoder.h"
 #include "desktop/zip_archive_service.h"
+#include "desktop/zip_reader.h"
 #include "frames.h"
 #include "fuzzer.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_pipeline.h"
 #include "platform/runtime/memory_stream.h"
 #include "platform/scene/asset_archive.h"
 #include "platform/scene/audio_clip.h"
@@ -38,6 +43,63 @@ std::vector<std::string> EntryNames(ByteView zipBytes) {
     return names;
 }
 
+/// The entry a piece at a time, without trusting the length that the zip claims for it.
+Bytes ReadForwards(Stream& entry) {
+    Bytes bytes;
+    std::array<std::uint8_t, 4096> piece;
+    while (const std::size_t count = entry.Read(piece)) {
+        bytes.insert(bytes.end(), piece.begin(),
+                     piece.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    return bytes;
+}
+
+/// A file of the package is read so, from any position: from its end back to its start, an entry
+/// gives the bytes that a read from its start gave.
+void ReadBackwards(ByteView zipBytes, const std::vector<std::string>& names) {
+    constexpr std::size_t PieceLength = 1000;
+    std::shared_ptr<Desktop::ZipReader> reader;
+    if (!Fuzz::Accepts<std::runtime_error>([&] {
+            reader = Desktop::ZipReader::Open(
+                std::make_unique<MemoryStream>(Bytes(zipBytes.begin(), zipBytes.end())));
+        })) {
+        return;
+    }
+    for (const std::string& name : names) {
+        Bytes forwards;
+        if (!Fuzz::Accepts<std::runtime_error>([&] {
+                if (const auto entry = reader->OpenEntry(name)) {
+                    forwards = ReadForwards(*entry);
+                    Require(std::ssize(forwards) == entry->Length());
+                }
+            })) {
+            continue;
+        }
+        const auto entry = reader->OpenEntry(name);
+        if (!entry) {
+            continue;
+        }
+        Bytes backwards(forwards.size());
+        for (std::size_t end = backwards.size(); end > 0;) {
+            const std::size_t start = end - std::min(end, PieceLength);
+            entry->SetPosition(static_cast<std::int64_t>(start));
+            entry->ReadExactly(ByteSpan(backwards).subspan(start, end - start));
+            end = start;
+        }
+        Require(backwards == forwards);
+    }
+}
+
+/// What the player makes of a renderer: a camera's frame, recorded through its passes.
+void RenderWith(ScriptableRenderer& renderer) {
+    static auto& s_Camera = SceneObject::Create("Camera").AddComponent<Camera>();
+    static auto& s_Pipeline = *new RenderPipeline;
+    static auto& s_Context = *new ScriptableRenderContext;
+    s_Camera.SetRenderer(&renderer);
+    s_Pipeline.Render(s_Context, 1080, 1920);
+    s_Camera.SetRenderer(nullptr);
+}
+
 /// Loads the entry as its name says, and again, which gives the same asset.
 void LoadAsset(AssetArchive& archive, const std::string& name) {
     const auto progress = std::make_shared<std::atomic<float>>(0.0F);
@@ -50,6 +112,9 @@ void LoadAsset(AssetArchive& archive, const std::string& name) {
     if (const auto* clip = dynamic_cast<const AudioClip*>(asset.Get())) {
         Require((clip->Channels() == 1 || clip->Channels() == 2) && clip->Frequency() > 0 &&
                 std::ssize(clip->Samples()) % clip->Channels() == 0);
+    }
+    if (auto* renderer = dynamic_cast<ScriptableRenderer*>(asset.Get())) {
+        RenderWith(*renderer);
     }
     auto again = archive.LoadAsset(name, progress);
     Require(Fuzz::Settle(again).Get() == asset.Get());
@@ -96,4 +161,5 @@ void QL::Fuzz::TestInput(ByteView input) {
     }
     archive.reset();
     FrameLoop::Step(0);
+    ReadBackwards(input, EntryNames(input));
 }
