@@ -1,5 +1,8 @@
 #include <cstdio>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include "core/procedure_manager.h"
 #include "desktop/file_preference_store.h"
 #include "platform/runtime/type_registry.h"
@@ -105,6 +108,27 @@ class Restarter final : public Platform::Component {
     }
 };
 
+/// Has the window lose the focus in its first frame, and quits when the scene hears of it, or
+/// after 30 frames.
+class FocusLoser final : public Platform::Component {
+    void OnUpdate() override {
+        if (++m_Frames == 1) {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&event);
+        } else if (m_Frames == 30) {
+            Application::Quit();
+        }
+    }
+    void OnFocus(bool hasFocus) override {
+        s_Trace.emplace_back(hasFocus ? "focus" : "no focus");
+        Application::Quit();
+    }
+
+    int m_Frames = 0;
+};
+
 QL_REGISTER_TYPE(Launching);
 QL_REGISTER_TYPE(GameMode_Preload);
 QL_REGISTER_TYPE(Waiting);
@@ -113,6 +137,7 @@ QL_REGISTER_TYPE(Reporter);
 QL_REGISTER_TYPE(StreamingReader);
 QL_REGISTER_TYPE(WebInfoAsker);
 QL_REGISTER_TYPE(Restarter);
+QL_REGISTER_TYPE(FocusLoser);
 
 /// The entry component with the modules that it drives, and `components` beside it.
 std::string SceneWith(const std::string& stages, const std::string& components = "") {
@@ -193,6 +218,25 @@ TEST_F(PlayerRun, ARestartOfTheGameEndsTheRunForANewProcess) {
               {.until = Until::Done});
     EXPECT_EQ(std::tuple(outcome.status, outcome.restart), std::tuple(0, true));
     EXPECT_EQ(err.Text(), "");
+}
+
+TEST_F(PlayerRun, TheWindowsFocusReachesTheSceneAndItsFramesShowTheCameras) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
+    const std::string shot = directory / "shot.png";
+    const Player::Outcome outcome =
+        Start({.scene = SceneWith(Stages("Waiting"), R"(, {"type": "QL.Testing.FocusLoser"},
+                  {"type": "QL.Platform.Camera", "fields": {
+                      "backgroundColor": {"r": 1, "g": 0.5, "b": 0, "a": 1}}})")},
+              {.screenshot = shot});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(s_Trace, ElementsAre("no focus"));
+    SDL_Surface* read = IMG_Load(shot.c_str());
+    ASSERT_NE(read, nullptr);
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(read);
+    const auto* pixel = static_cast<const std::uint8_t*>(surface->pixels);
+    EXPECT_THAT((std::array{pixel[0], pixel[1], pixel[2]}), ElementsAre(255, 128, 0));
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(PlayerRun, TheAccountUrlStandsForEveryEnvironment) {
