@@ -81,9 +81,13 @@ T Await(const Platform::Task<T>& task) {
 #define EXPECT_RAISES(statement, exception) EXPECT_THROW(static_cast<void>(statement), exception)
 
 /// Mesa's drivers leak, and are unloaded before LeakSanitizer reports, so that no suppression can
-/// name what they leaked. What draws on the GPU is therefore checked in the release build alone.
+/// name what they leaked; and under ThreadSanitizer the threads of its software rasteriser race
+/// with each other inside the driver. What draws on the GPU is therefore checked in the release
+/// build alone.
 #if defined(__SANITIZE_ADDRESS__)
 #define SKIP_WHERE_THE_GPU_DRIVER_LEAKS() GTEST_SKIP() << "Mesa's drivers leak"
+#elif defined(__SANITIZE_THREAD__)
+#define SKIP_WHERE_THE_GPU_DRIVER_LEAKS() GTEST_SKIP() << "Mesa's drivers race inside themselves"
 #else
 #define SKIP_WHERE_THE_GPU_DRIVER_LEAKS() static_cast<void>(0)
 #endif
