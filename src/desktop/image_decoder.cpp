@@ -1,6 +1,7 @@
 #include "desktop/image_decoder.h"
 
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,25 @@ public:
         if (bytes.size() < sizeof Signature ||
             std::memcmp(bytes.data(), Signature, sizeof Signature) != 0) {
             throw std::runtime_error("It is no PNG: its first bytes are not a PNG's.");
+        }
+        // The header says how much the pixels will take, before anything is inflated.
+        constexpr std::size_t HeaderEnd = 24;
+        constexpr std::uint32_t LargestSide = 8192;
+        const auto side = [&](std::size_t at) {
+            return static_cast<std::uint32_t>(bytes[at]) << 24U |
+                   static_cast<std::uint32_t>(bytes[at + 1]) << 16U |
+                   static_cast<std::uint32_t>(bytes[at + 2]) << 8U | bytes[at + 3];
+        };
+        if (bytes.size() < HeaderEnd || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+            throw std::runtime_error("The PNG has no header.");
+        }
+        if (side(16) > LargestSide || side(20) > LargestSide) {
+            throw std::runtime_error("The PNG is " + std::to_string(side(16)) + " x " +
+                                     std::to_string(side(20)) + " pixels; a picture has at most " +
+                                     std::to_string(LargestSide) + " a side.");
+        }
+        if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            throw std::runtime_error("The PNG is too long to read.");
         }
         SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         if (!memory) {

@@ -292,15 +292,22 @@ Bytes TwoPixelPng(const TempDirectory& directory) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+/// The PNG, claiming to be 9000 pixels wide.
+Bytes Huge(Bytes png) {
+    png[18] = 0x23;
+    png[19] = 0x28;
+    return png;
+}
+
 TEST(Pictures, ThoseOfAnArchiveLoadWithWhatTheyNameAndShow) {
     SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
     Screen screen;
     InstallService<IArchiveService>(Desktop::MakeZipArchiveService());
-    InstallService<IImageDecoder>(Desktop::MakeImageDecoder());
     const auto text = [](std::string_view value) { return Bytes(value.begin(), value.end()); };
     const Bytes zip = Sample::MakeZip({
         {"Art/Flag.png", TwoPixelPng(screen.directory)},
         {"Art/Broken.png", text("\x89PNG\r\n\x1a\n but no more")},
+        {"Art/Huge.png", Huge(TwoPixelPng(screen.directory))},
         {"Effects/Tint.glsl", text(ShaderText("color_tint.glsl"))},
         {"Effects/NoPass.glsl", text("void main() {}")},
         {"Effects/Fade.mat", text(R"({"shader": "Effects/Tint.glsl", "floats": {"_FadeAmount": 0.5},
@@ -322,11 +329,24 @@ TEST(Pictures, ThoseOfAnArchiveLoadWithWhatTheyNameAndShow) {
         return Await(loading);
     };
 
-    for (const char* broken : {"Art/Broken.png", "Effects/NoPass.glsl", "Effects/Orphan.mat",
-                               "Effects/Empty.rendertexture", "Effects/Lost.renderer"}) {
-        SCOPED_TRACE(broken);
-        EXPECT_EQ(load(broken), nullptr);
-        EXPECT_THAT(TakeLog(Console::Severity::Warning), Contains(HasSubstr(broken)));
+    EXPECT_EQ(load("Art/Flag.png"), nullptr);
+    EXPECT_THAT(TakeLog(Console::Severity::Warning),
+                ElementsAre(AllOf(HasSubstr("Art/Flag.png"), HasSubstr("No image decoder"))));
+    InstallService<IImageDecoder>(Desktop::MakeImageDecoder());
+
+    const std::pair<const char*, const char*> broken[] = {
+        {"Art/Broken.png", "PNG"},
+        {"Art/Huge.png", "at most 8192"},
+        {"Effects/NoPass.glsl", "no '@pass'"},
+        {"Effects/Orphan.mat", "Effects/Missing.glsl"},
+        {"Effects/Empty.rendertexture", "'width'"},
+        {"Effects/Lost.renderer", "Effects/NoPass.glsl"},
+    };
+    for (const auto& [name, reason] : broken) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(load(name), nullptr);
+        EXPECT_THAT(TakeLog(Console::Severity::Warning),
+                    Contains(AllOf(HasSubstr(name), HasSubstr(reason))));
     }
 
     auto* fade = dynamic_cast<Material*>(load("Effects/Fade.mat").Get());
