@@ -64,6 +64,11 @@ GLuint CompileStage(GLenum kind, const std::string& source, std::string& log) {
     return shader;
 }
 
+/// A picture's target has no framebuffer of its own; 0 would be the window's.
+bool IsDrawable(const GlesCommands::Target& target) {
+    return target.framebuffer != 0;
+}
+
 bool IsDrawnByCanvases(const RenderCommand::DrawRenderers& draw) {
     const bool hasTag = std::ranges::any_of(draw.shaderTags, [](const std::string& tag) {
         return tag == RenderPipeline::UnlitTag || tag == RenderPipeline::ForwardTag;
@@ -89,7 +94,9 @@ GlesCommands::~GlesCommands() {
         Delete(target);
     }
     for (const auto& [identity, asset] : m_Assets) {
-        Delete(asset.target);
+        if (IsDrawable(asset.target)) {
+            Delete(asset.target);
+        }
     }
     for (const auto& [key, program] : m_Programs) {
         glDeleteProgram(program.second.program);
@@ -151,9 +158,24 @@ const GlesCommands::Target* GlesCommands::Resolve(const RenderTargetIdentifier& 
             return global != m_GlobalTextures.end() ? global->second : nullptr;
         }
         case RenderTargetIdentifier::Kind::Texture: {
-            // A render texture gets its target the first time that a command names it.
-            const auto* texture = dynamic_cast<const RenderTexture*>(identifier.texture);
-            return texture ? &TargetOf(*texture) : nullptr;
+            // A render texture gets its target the first time that a command names it, and a
+            // picture a target without a framebuffer, which is only read.
+            if (const auto* texture = dynamic_cast<const RenderTexture*>(identifier.texture)) {
+                return &TargetOf(*texture);
+            }
+            const auto* picture = dynamic_cast<const Texture2D*>(identifier.texture);
+            if (!picture) {
+                return nullptr;
+            }
+            const Handle<const Texture> handle(picture);
+            const auto [placed, isNew] =
+                m_Assets.try_emplace(handle.Identity(), Asset{.texture = handle});
+            if (isNew) {
+                placed->second.target = {.texture = m_Hooks.pictureOf(*picture),
+                                         .width = picture->Width(),
+                                         .height = picture->Height()};
+            }
+            return &placed->second.target;
         }
     }
     return nullptr;
@@ -388,7 +410,7 @@ void GlesCommands::Execute(const ScriptableRenderContext& context, const Target&
                     }
                 },
                 [&](const RenderCommand::SetRenderTarget& set) {
-                    if (const Target* target = Resolve(set.target)) {
+                    if (const Target* target = Resolve(set.target); target && IsDrawable(*target)) {
                         m_Active = target;
                     } else {
                         miss(set.target);
@@ -405,7 +427,7 @@ void GlesCommands::Execute(const ScriptableRenderContext& context, const Target&
                 [&](const RenderCommand::Blit& blit) {
                     const Target* source = Resolve(blit.source);
                     const Target* destination = Resolve(blit.destination);
-                    if (!source || !destination) {
+                    if (!source || !destination || !IsDrawable(*destination)) {
                         miss(!source ? blit.source : blit.destination);
                         return;
                     }
@@ -441,7 +463,7 @@ void GlesCommands::Execute(const ScriptableRenderContext& context, const Target&
     // A render texture that has gone gives its target back, and a global that pointed at a
     // temporary would outlive it.
     std::erase_if(m_Assets, [this](auto& asset) {
-        if (!asset.second.texture) {
+        if (!asset.second.texture && IsDrawable(asset.second.target)) {
             m_Pool.push_back(asset.second.target);
         }
         return !asset.second.texture;

@@ -45,6 +45,8 @@ public:
             drawCanvases;
         /// Counts each target that is made.
         std::function<void()> made;
+        /// The texture of a picture, which the commands may read but not draw into.
+        std::function<unsigned(const Platform::Texture2D& picture)> pictureOf;
     };
 
     explicit GlesCommands(Hooks hooks);

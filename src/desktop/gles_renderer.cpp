@@ -124,6 +124,7 @@ GlesRenderer::GlesRenderer() {
                 ++m_Made.textures;
                 ++m_Made.framebuffers;
             },
+        .pictureOf = [this](const Texture2D& picture) { return TextureOf(picture); },
     });
 }
 
@@ -232,8 +233,17 @@ unsigned GlesRenderer::TextureOf(const Texture& texture) {
     const Handle<const Texture> handle(&texture);
     auto [found, isNew] = m_Pictures.try_emplace(handle.Identity(), Picture{.texture = handle});
     if (isNew) {
-        found->second.name =
-            MakeTexture(picture->Width(), picture->Height(), picture->Pixels().data());
+        // Bottom row first, as in a target, so that blits read a picture the way up they read
+        // everything else.
+        const auto rowLength = static_cast<std::size_t>(picture->Width()) * 4;
+        const std::vector<std::uint8_t>& rows = picture->Pixels();
+        std::vector<std::uint8_t> bottomUp(rows.size());
+        for (std::size_t row = 0, count = rows.size() / rowLength; row < count; ++row) {
+            std::copy_n(
+                rows.begin() + static_cast<std::ptrdiff_t>(row * rowLength), rowLength,
+                bottomUp.begin() + static_cast<std::ptrdiff_t>((count - 1 - row) * rowLength));
+        }
+        found->second.name = MakeTexture(picture->Width(), picture->Height(), bottomUp.data());
         ++m_Made.textures;
     }
     return found->second.name;
@@ -246,9 +256,8 @@ void GlesRenderer::DrawTree(const SceneObject& object, float pixelsPerUnit) {
     const Rect rect = WidgetTree::AreaOf(object);
     if (const auto* image = object.GetComponent<UI::Image>(); image && image->Enabled()) {
         const Texture* texture = image->GetTexture();
-        const unsigned name = texture ? TextureOf(*texture) : m_White;
-        DrawQuad(rect, image->GetColor(), name != 0 ? name : m_White,
-                 dynamic_cast<const RenderTexture*>(texture) != nullptr);
+        const unsigned name = texture ? TextureOf(*texture) : 0;
+        DrawQuad(rect, image->GetColor(), name != 0 ? name : m_White, name != 0);
     }
     if (const auto* text = object.GetComponent<UI::Text>();
         text && text->Enabled() && !text->Value().empty()) {

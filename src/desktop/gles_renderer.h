@@ -70,7 +70,8 @@ private:
     /// The canvases, in the bound framebuffer of the width, with the widget program and blending.
     void DrawCanvases(const std::vector<const Platform::SceneObject*>& canvases, int width);
     void DrawTree(const Platform::SceneObject& object, float pixelsPerUnit);
-    /// With `isFlipped` the texture's first row is its bottom, as in a render target.
+    /// With `isFlipped` the texture's first row is its bottom, as in a target or a picture; a
+    /// text's is its top.
     void DrawQuad(Platform::Rect rect, Platform::Color color, unsigned texture,
                   bool isFlipped = false);
     /// The bound texture over the whole of the bound framebuffer, replacing what was there or

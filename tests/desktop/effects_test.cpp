@@ -280,11 +280,11 @@ INSTANTIATE_TEST_SUITE_P(Each, Effects, testing::ValuesIn(s_Cases),
                              return name;
                          });
 
-/// A PNG of two pixels, red on the left and blue on the right.
-Bytes TwoPixelPng(const TempDirectory& directory) {
-    std::uint32_t pixels[] = {0xFF0000FFu, 0xFFFF0000u};
+/// A PNG of 2 x 2 pixels: red and blue at the top, white below.
+Bytes FlagPng(const TempDirectory& directory) {
+    std::uint32_t pixels[] = {0xFF0000FFu, 0xFFFF0000u, 0xFFFFFFFFu, 0xFFFFFFFFu};
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, 2, 1, 32, 8, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, 2, 2, 32, 8, SDL_PIXELFORMAT_RGBA32);
     const std::string path = directory / "flag.png";
     EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0);
     SDL_FreeSurface(surface);
@@ -305,9 +305,9 @@ TEST(Pictures, ThoseOfAnArchiveLoadWithWhatTheyNameAndShow) {
     InstallService<IArchiveService>(Desktop::MakeZipArchiveService());
     const auto text = [](std::string_view value) { return Bytes(value.begin(), value.end()); };
     const Bytes zip = Sample::MakeZip({
-        {"Art/Flag.png", TwoPixelPng(screen.directory)},
+        {"Art/Flag.png", FlagPng(screen.directory)},
         {"Art/Broken.png", text("\x89PNG\r\n\x1a\n but no more")},
-        {"Art/Huge.png", Huge(TwoPixelPng(screen.directory))},
+        {"Art/Huge.png", Huge(FlagPng(screen.directory))},
         {"Effects/Tint.glsl", text(ShaderText("color_tint.glsl"))},
         {"Effects/NoPass.glsl", text("void main() {}")},
         {"Effects/Fade.mat", text(R"({"shader": "Effects/Tint.glsl", "floats": {"_FadeAmount": 0.5},
@@ -370,18 +370,49 @@ TEST(Pictures, ThoseOfAnArchiveLoadWithWhatTheyNameAndShow) {
     image->SetTexture(flag);
     image->SetColor({0.5F, 0.5F, 0.5F, 1});
     screen.Draw();
-    const Rgba red = screen.At(0.02F, 0.5F);
+    // The left half shows the picture, each pixel of it at the middle of its quarter.
+    const Rgba red = screen.At(0.125F, 0.25F);
     EXPECT_NEAR(red[0], 128, 2);
     EXPECT_THAT((std::array{red[1], red[2], red[3]}), ElementsAre(0, 0, 255));
-    const Rgba blue = screen.At(0.48F, 0.5F);
+    const Rgba blue = screen.At(0.375F, 0.25F);
     EXPECT_NEAR(blue[2], 128, 2);
     EXPECT_THAT((std::array{blue[0], blue[1], blue[3]}), ElementsAre(0, 0, 255));
+    const Rgba below = screen.At(0.125F, 0.75F);
+    EXPECT_NEAR(below[0], 128, 2);
+    EXPECT_NEAR(below[1], 64, 2);
+    EXPECT_NEAR(below[2], 128, 2);
     const Rgba tinted = screen.At(0.9F, 0.5F);
     EXPECT_NEAR(tinted[1], 128, 2);
     EXPECT_THAT((std::array{tinted[0], tinted[2], tinted[3]}), ElementsAre(255, 255, 255));
 
     image->SetNativeSize();
-    EXPECT_EQ(FindObjectNamed("Left")->GetComponent<UI::Rectangle>()->Size(), Vector2(2, 1));
+    EXPECT_EQ(FindObjectNamed("Left")->GetComponent<UI::Rectangle>()->Size(), Vector2(2, 2));
+}
+
+TEST(Pictures, ABlitReadsAPictureTheWayUpThatItIsShown) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
+    Desktop::UseOffscreenDriver(true);
+    const std::unique_ptr<Desktop::Window> window = Desktop::Window::Open({.hidden = true});
+    const Texture2D picture("Picture", 1, 2, {255, 0, 0, 255, 0, 0, 255, 255});
+    CommandBuffer buffer("Picture");
+    buffer.Blit(RenderTargetIdentifier::Of(picture), RenderTargetIdentifier::CameraTarget());
+    ScriptableRenderContext context;
+    context.ExecuteCommandBuffer(buffer);
+    window->Render(&context);
+    const TempDirectory directory;
+    const std::string shot = directory / "picture.png";
+    ASSERT_TRUE(window->SaveScreenshot(shot));
+    SDL_Surface* read = IMG_Load(shot.c_str());
+    ASSERT_NE(read, nullptr);
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(read);
+    const auto pixel = [&](int row) {
+        const auto* at = static_cast<const std::uint8_t*>(surface->pixels) + row * surface->pitch;
+        return Rgba{at[0], at[1], at[2], at[3]};
+    };
+    EXPECT_EQ(pixel(0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(surface->h - 1), (Rgba{0, 0, 255, 255}));
+    SDL_FreeSurface(surface);
 }
 
 TEST(Pictures, AShaderThatDoesNotCompileLogsOnceAndCopies) {
