@@ -1,4 +1,6 @@
-#include <filesystem>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
 
 #include "desktop/absent_sdks.h"
 #include "desktop/android_host.h"
@@ -6,6 +8,7 @@
 #include "desktop/file_preference_store.h"
 #include "frames.h"
 #include "fuzzer.h"
+#include "platform/runtime/file_stream.h"
 #include "platform/runtime/json.h"
 #include "platform/scene/application.h"
 #include "platform/scene/scene_loader.h"
@@ -43,7 +46,15 @@ void Start() {
     GetPublishSettings().accountService = {"http://127.0.0.1", "http://127.0.0.1",
                                            "http://127.0.0.1"};
     Platform::LoadLaunchScene("Launch", R"({"objects": [{"name": "Publish", "components": [
-        {"type": "VARO.PublishComponent", "fields": {"env": 0, "bundleid": 2}}]}]})");
+        {"type": "VARO.PublishComponent", "fields": {"env": 0, "bundleid": 2}}]},
+        {"name": "Canvas", "components": [{"type": "QL.Platform.UI.Canvas"}]}]})");
+    // The launch view's content, whose template the tips are made from.
+    const auto content =
+        Platform::ReadFile(QL_SAMPLE_PATH "/content/Prefab/Panel/LaunchContent.prefab");
+    Platform::SceneObject& launchContent =
+        Platform::Instantiate(Platform::LoadPrefab(Platform::ParseJson(AsText(content.value()))));
+    launchContent.SetName("LaunchContent(Clone)");
+    launchContent.SetParent(Platform::SceneObject::Find("Canvas"), false);
     Platform::FrameLoop::Step(0.25F);
     // Made now, so that they listen.
     std::ignore = Varo::LoginManager();
