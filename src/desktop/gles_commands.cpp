@@ -379,6 +379,9 @@ void GlesCommands::Execute(const ScriptableRenderContext& context, const Target&
     };
 
     for (const ScriptableRenderContext::Entry& entry : context.Executed()) {
+        if (entry.beginsPass) {
+            m_Active = m_Camera;
+        }
         std::visit(
             Overloaded{
                 [&](const RenderCommand::BeginCamera& begin) {

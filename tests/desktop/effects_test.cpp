@@ -247,6 +247,25 @@ const Case s_Cases[] = {
          EXPECT_NEAR(screen.At(0.8F, 0.5F)[0], 128, 2);
          EXPECT_EQ(screen.At(0.2F, 0.5F), Black);
      }},
+    {"the fade after the UI blur darkens the screen, not the blur's texture",
+     [](Screen& screen) {
+         screen.camera->tag = "UICamera";
+         Material& blur = *screen.materials.emplace_back(
+             std::make_unique<Material>(*screen.shaders.emplace_back(ShaderFile("ui_blur.glsl"))));
+         auto& target = static_cast<RenderTexture&>(
+             *screen.textures.emplace_back(std::make_unique<RenderTexture>("Blurred", 270, 480)));
+         auto blurFeature = std::make_unique<RenderPassFeature_Blur>();
+         blurFeature->settings.blurMaterial = &blur;
+         blurFeature->settings.blurRt = &target;
+         screen.renderer.AddFeature(std::move(blurFeature));
+         Material& fade = *screen.materials.emplace_back(std::make_unique<Material>(
+             *screen.shaders.emplace_back(ShaderFile("screen_fade.glsl"))));
+         fade.SetFloat(PropertyToId("_FadeAmount"), 0.5F);
+         auto fadeFeature = std::make_unique<ScreenFadeRenderFeature>();
+         fadeFeature->Settings.RunTimeMaterial = &fade;
+         screen.renderer.AddFeature(std::move(fadeFeature));
+     },
+     [](const Screen& screen) { EXPECT_NEAR(screen.At(0.8F, 0.5F)[0], 128, 2); }},
     {"without post-processing nothing changes",
      [](Screen& screen) {
          AddColorTint(screen);

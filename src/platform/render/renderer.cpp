@@ -32,7 +32,7 @@ void ScriptableRenderContext::Append(const std::string& buffer, Command command)
     } else if (const auto* freed = std::get_if<RenderCommand::ReleaseTemporary>(&command)) {
         m_LiveTemporaries.erase(freed->id);
     }
-    m_Executed.push_back({buffer, std::move(command)});
+    m_Executed.push_back({buffer, std::move(command), std::exchange(m_BeginsPass, false)});
 }
 
 void ScriptableRenderPass::ConfigureClear(bool clearDepth, bool clearColor, Color color) {
@@ -129,6 +129,9 @@ void ScriptableRenderer::Render(ScriptableRenderContext& context, Camera& camera
     const std::vector<ScriptableRenderPass*> queue = std::exchange(m_Queue, {});
 
     for (ScriptableRenderPass* pass : queue) {
+        // A pass draws into the camera target unless it names another, whatever the pass before
+        // it left active.
+        context.BeginPass();
         auto setup = CommandBufferPool::Get("Setup");
         pass->m_Target = CameraColorTarget();
         pass->m_Clear.reset();

@@ -37,19 +37,27 @@ public:
     struct Entry {
         std::string buffer;
         Command command;
+        /// The first command of a pass: the camera target is active again from here, unless the
+        /// pass sets its own target.
+        bool beginsPass = false;
     };
 
     /// Copies the buffer's commands; the buffer may be cleared or reused at once.
     void ExecuteCommandBuffer(const CommandBuffer& buffer);
 
     void DrawRenderers(RenderCommand::DrawRenderers draw) { Append({}, std::move(draw)); }
+    /// Marks the next command as the first of a pass.
+    void BeginPass() { m_BeginsPass = true; }
     void StartMultiEye() { Append({}, RenderCommand::StartMultiEye{}); }
     void StopMultiEye() { Append({}, RenderCommand::StopMultiEye{}); }
 
     [[nodiscard]] const std::vector<Entry>& Executed() const { return m_Executed; }
     /// "<buffer>: <command>" per entry; the buffer part is left out for direct draws.
     [[nodiscard]] std::vector<std::string> Lines() const;
-    void Clear() { m_Executed.clear(); }
+    void Clear() {
+        m_Executed.clear();
+        m_BeginsPass = false;
+    }
 
     [[nodiscard]] const std::set<int>& LiveTemporaries() const { return m_LiveTemporaries; }
 
@@ -58,6 +66,7 @@ private:
 
     std::vector<Entry> m_Executed;
     std::set<int> m_LiveTemporaries;
+    bool m_BeginsPass = false;
 };
 
 /// One step of a camera's rendering. The hooks run in this order for each camera: OnCameraSetup
