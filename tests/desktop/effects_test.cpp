@@ -318,40 +318,54 @@ Bytes Huge(Bytes png) {
     return png;
 }
 
-TEST(Pictures, ThoseOfAnArchiveLoadWithWhatTheyNameAndShow) {
-    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
-    Screen screen;
-    InstallService<IArchiveService>(Desktop::MakeZipArchiveService());
-    const auto text = [](std::string_view value) { return Bytes(value.begin(), value.end()); };
-    const Bytes zip = Sample::MakeZip({
-        {"Art/Flag.png", FlagPng(screen.directory)},
-        {"Art/Broken.png", text("\x89PNG\r\n\x1a\n but no more")},
-        {"Art/Huge.png", Huge(FlagPng(screen.directory))},
-        {"Effects/Tint.glsl", text(ShaderText("color_tint.glsl"))},
-        {"Effects/NoPass.glsl", text("void main() {}")},
-        {"Effects/Fade.mat", text(R"({"shader": "Effects/Tint.glsl", "floats": {"_FadeAmount": 0.5},
-            "colors": {"_FadeColor": {"r": 1, "g": 0.5, "b": 0}}, "keywords": ["_SOFT"]})")},
-        {"Effects/Orphan.mat", text(R"({"shader": "Effects/Missing.glsl"})")},
-        {"Effects/Blurred.rendertexture", text(R"({"width": 64, "height": 32})")},
-        {"Effects/Empty.rendertexture", text(R"({"width": 0, "height": 32})")},
-        {"Effects/Game.renderer", text(R"({"features": [{"type": "QL.ColorTintRenderFeature",
-            "name": "Tint", "settings": {"shader": "Effects/Tint.glsl"}}]})")},
-        {"Effects/Lost.renderer", text(R"({"features": [{"type": "QL.ColorTintRenderFeature",
-            "settings": {"shader": "Effects/NoPass.glsl"}}]})")},
-    });
-    const auto opening =
-        AssetArchive::Open("Art", [zip] { return std::make_unique<MemoryStream>(zip); });
-    const std::shared_ptr<AssetArchive> archive = Await(opening);
-    ASSERT_NE(archive, nullptr);
-    const auto load = [&](const char* name) {
-        const auto loading = archive->LoadAsset(name, std::make_shared<std::atomic<float>>(0.0F));
-        return Await(loading);
-    };
+/// An archive of pictures and effects, broken ones among them, read through the desktop's
+/// services; the image decoder is installed only when it is asked for.
+class PictureArchive {
+public:
+    PictureArchive() {
+        InstallService<IArchiveService>(Desktop::MakeZipArchiveService());
+        const auto text = [](std::string_view value) { return Bytes(value.begin(), value.end()); };
+        const Bytes zip = Sample::MakeZip({
+            {"Art/Flag.png", FlagPng(m_Directory)},
+            {"Art/Broken.png", text("\x89PNG\r\n\x1a\n but no more")},
+            {"Art/Huge.png", Huge(FlagPng(m_Directory))},
+            {"Effects/Tint.glsl", text(ShaderText("color_tint.glsl"))},
+            {"Effects/NoPass.glsl", text("void main() {}")},
+            {"Effects/Fade.mat",
+             text(R"({"shader": "Effects/Tint.glsl", "floats": {"_FadeAmount": 0.5},
+                "colors": {"_FadeColor": {"r": 1, "g": 0.5, "b": 0}}, "keywords": ["_SOFT"]})")},
+            {"Effects/Orphan.mat", text(R"({"shader": "Effects/Missing.glsl"})")},
+            {"Effects/Blurred.rendertexture", text(R"({"width": 64, "height": 32})")},
+            {"Effects/Empty.rendertexture", text(R"({"width": 0, "height": 32})")},
+            {"Effects/Game.renderer", text(R"({"features": [{"type": "QL.ColorTintRenderFeature",
+                "name": "Tint", "settings": {"shader": "Effects/Tint.glsl"}}]})")},
+            {"Effects/Lost.renderer", text(R"({"features": [{"type": "QL.ColorTintRenderFeature",
+                "settings": {"shader": "Effects/NoPass.glsl"}}]})")},
+        });
+        const auto opening =
+            AssetArchive::Open("Art", [zip] { return std::make_unique<MemoryStream>(zip); });
+        m_Archive = Await(opening);
+        EXPECT_NE(m_Archive, nullptr);
+    }
 
-    EXPECT_EQ(load("Art/Flag.png"), nullptr);
+    static void InstallDecoder() { InstallService<IImageDecoder>(Desktop::MakeImageDecoder()); }
+
+    Object* Load(const char* name) {
+        const auto loading = m_Archive->LoadAsset(name, std::make_shared<std::atomic<float>>(0.0F));
+        return Await(loading).Get();
+    }
+
+private:
+    TempDirectory m_Directory;
+    std::shared_ptr<AssetArchive> m_Archive;
+};
+
+TEST(Pictures, AndEffectsOfAnArchiveLoadWithWhatTheyNameOrSayWhyNot) {
+    PictureArchive archive;
+    EXPECT_EQ(archive.Load("Art/Flag.png"), nullptr);
     EXPECT_THAT(TakeLog(Console::Severity::Warning),
                 ElementsAre(AllOf(HasSubstr("Art/Flag.png"), HasSubstr("No image decoder"))));
-    InstallService<IImageDecoder>(Desktop::MakeImageDecoder());
+    PictureArchive::InstallDecoder();
 
     const std::pair<const char*, const char*> broken[] = {
         {"Art/Broken.png", "PNG"},
@@ -363,27 +377,39 @@ TEST(Pictures, ThoseOfAnArchiveLoadWithWhatTheyNameAndShow) {
     };
     for (const auto& [name, reason] : broken) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(load(name), nullptr);
+        EXPECT_EQ(archive.Load(name), nullptr);
         EXPECT_THAT(TakeLog(Console::Severity::Warning),
                     Contains(AllOf(HasSubstr(name), HasSubstr(reason))));
     }
 
-    auto* fade = dynamic_cast<Material*>(load("Effects/Fade.mat").Get());
+    const auto* flag = dynamic_cast<Texture2D*>(archive.Load("Art/Flag.png"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(std::pair(flag->Width(), flag->Height()), std::pair(2, 2));
+    EXPECT_THAT(flag->Pixels(), ElementsAre(255, 0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 255,
+                                            255, 255, 255));
+    auto* fade = dynamic_cast<Material*>(archive.Load("Effects/Fade.mat"));
     ASSERT_NE(fade, nullptr);
-    EXPECT_EQ(fade->GetShader(), load("Effects/Tint.glsl").Get());
+    EXPECT_EQ(fade->GetShader(), archive.Load("Effects/Tint.glsl"));
     EXPECT_EQ(fade->GetFloat(PropertyToId("_FadeAmount")), 0.5F);
     EXPECT_EQ(fade->GetColor(PropertyToId("_FadeColor")), (Color{1, 0.5F, 0, 1}));
     EXPECT_TRUE(fade->IsKeywordEnabled("_SOFT"));
-    const auto* blurred = dynamic_cast<RenderTexture*>(load("Effects/Blurred.rendertexture").Get());
+    const auto* blurred =
+        dynamic_cast<RenderTexture*>(archive.Load("Effects/Blurred.rendertexture"));
     ASSERT_NE(blurred, nullptr);
     EXPECT_EQ(std::pair(blurred->Width(), blurred->Height()), std::pair(64, 32));
+}
 
+TEST(Pictures, ShowInImagesThroughARendererOfTheArchive) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
+    Screen screen;
+    PictureArchive archive;
+    PictureArchive::InstallDecoder();
     // The picture, halved by the image's colour, and tinted by the renderer from the archive.
-    auto* renderer = dynamic_cast<ScriptableRenderer*>(load("Effects/Game.renderer").Get());
+    auto* renderer = dynamic_cast<ScriptableRenderer*>(archive.Load("Effects/Game.renderer"));
     ASSERT_NE(renderer, nullptr);
     screen.camera->SetRenderer(renderer);
     Override(screen.profile.Add<ScreenBlur>().colorChange, Color{1, 0.5F, 1, 1});
-    auto* flag = dynamic_cast<Texture2D*>(load("Art/Flag.png").Get());
+    auto* flag = dynamic_cast<Texture2D*>(archive.Load("Art/Flag.png"));
     ASSERT_NE(flag, nullptr);
     auto* image = FindObjectNamed("Left")->GetComponent<UI::Image>();
     image->SetTexture(flag);
