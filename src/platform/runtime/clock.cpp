@@ -6,6 +6,9 @@
 #include "platform/runtime/composite_format.h"
 
 namespace QL::Platform {
+
+static_assert(sizeof(std::time_t) == sizeof(std::int64_t), "Times must have 64 bits.");
+
 namespace {
 
 std::atomic<DateTime (*)()> s_Source = nullptr;
