@@ -2,6 +2,7 @@
 
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/memory_stream.h"
+#include "platform/runtime/slice_stream.h"
 #include "support/checks.h"
 #include "support/temp_directory.h"
 
@@ -48,6 +49,38 @@ TEST(FileStream, ReachesBeyondFourGigabytesAndReportsFailures) {
         FailureOf<std::system_error>([&] { FileStream(directory / "no", FileMode::ReadWrite); }),
         HasSubstr(directory / "no"));
     EXPECT_EQ(ReadFile(directory / "no"), std::nullopt);
+}
+
+TEST(SliceStream, ReadsAStretchBeyondFourGigabytes) {
+    const TempDirectory directory;
+    constexpr std::int64_t Far = (std::int64_t{4} << 30) + 1;
+    FileStream(directory / "sparse", FileMode::Create).SetLength(Far + 2);
+    FileStream file(directory / "sparse", FileMode::ReadWrite);
+    file.SetPosition(Far);
+    file.Write(Hex("07 08"));
+
+    const auto open = [&] {
+        return std::make_unique<FileStream>(directory / "sparse", FileMode::Read);
+    };
+    SliceStream slice(open(), Far - 1, 3);
+    EXPECT_EQ(slice.ReadToEnd(), Hex("00 07 08"));
+    EXPECT_THROW(SliceStream(open(), Far, 3), EndOfStreamError);
+}
+
+// Held in memory, a position is never taken modulo what a pointer can reach.
+TEST(MemoryStream, RefusesAPositionBeyondWhatMemoryHolds) {
+    const std::uint64_t most = Bytes().max_size();
+    for (const std::int64_t position :
+         {static_cast<std::int64_t>(most), (std::int64_t{1} << 32) + 1}) {
+        if (static_cast<std::uint64_t>(position) < most) {
+            continue;
+        }
+        MemoryStream memory(Hex("01 02 03"));
+        memory.SetPosition(position);
+        EXPECT_EQ(memory.TryReadByte(), std::nullopt);
+        EXPECT_THROW(memory.WriteByte(9), std::length_error);
+        EXPECT_EQ(memory.Length(), 3);
+    }
 }
 
 TEST(ReplaceFile, LeavesTheOldContentsOrTheNew) {

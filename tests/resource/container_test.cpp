@@ -7,6 +7,7 @@
 
 #include "base/utility/converter.h"
 #include "core/framework_entry.h"
+#include "platform/runtime/file_stream.h"
 #include "platform/runtime/memory_stream.h"
 #include "platform/scene/scene_object.h"
 #include "resource/file_system/file_system_manager.h"
@@ -256,6 +257,72 @@ TEST_F(Container, WithTablesThatMakeNoSenseDoesNotLoad) {
     EXPECT_FAILS(Load(), "The container is shorter than its tables.");
     directory.Write("a.pak", Hex("47 46 46 00"));
     EXPECT_EQ(Load(), nullptr);
+}
+
+TEST_F(Container, ReachesFilesBeyondTwoAndFourGibibytesInASparseFile) {
+    constexpr std::int64_t TwoGiB = std::int64_t{1} << 31;
+    constexpr std::int64_t FourGiB = std::int64_t{1} << 32;
+    // Two files of the longest run fill the clusters up to 4 GiB, and a third lies across it.
+    constexpr auto HighCluster = static_cast<std::int32_t>(TwoGiB / ClusterSize);
+    constexpr auto AcrossCluster = static_cast<std::int32_t>(FourGiB / ClusterSize - 1);
+    const Entries entries = {
+        {0, 1, MaxRunLength}, {1, HighCluster, MaxRunLength}, {2, AcrossCluster, 5000}};
+    const Bytes lowEnd = Noise(16);
+    const Bytes highStart = Noise(16);
+    const Bytes highEnd = Noise(16);
+    const Bytes across = Noise(5000);
+    {
+        Bytes tables = Hex("47 46 46 00  01 02 03 04  05 00 00 00  08 00 00 00  03 00 00 00");
+        tables.resize(4096);
+        std::memcpy(&tables[20], entries.data(), entries.size() * sizeof(Entry));
+        for (std::size_t slot = 0; const char* name : {NameA, NameHello, "01 63"}) {
+            std::ranges::copy(Hex(name), &tables[116 + 256 * slot++]);
+        }
+        // Only what is written takes room on the disk.
+        Platform::FileStream file(path, Platform::FileMode::Create);
+        using Piece = std::pair<std::int64_t, const Bytes*>;
+        for (const auto& [offset, bytes] : {Piece{0, &tables},
+                                            {TwoGiB - 16, &lowEnd},
+                                            {TwoGiB, &highStart},
+                                            {FourGiB - 4096 - 16, &highEnd},
+                                            {FourGiB - 4096, &across}}) {
+            file.SetPosition(offset);
+            file.Write(*bytes);
+        }
+    }
+
+    auto container = Load(ReadWrite);
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetFileInfo("hello").Offset(), TwoGiB);
+    EXPECT_EQ(container->GetFileInfo("b").Offset(), FourGiB - 4096);
+    EXPECT_EQ(container->ReadFileSegment("a", MaxRunLength - 16, 16), lowEnd);
+    EXPECT_EQ(container->ReadFileSegment("hello", 0, 16), highStart);
+    EXPECT_EQ(container->ReadFileSegment("hello", MaxRunLength - 16, 100), highEnd);
+    EXPECT_EQ(container->ReadFile("b"), across);
+    ASSERT_TRUE(container->SaveAsFile("b", directory / "b"));
+    EXPECT_EQ(directory.Read("b"), across);
+
+    // No run is free, so new files go past the end, and a replaced one leaves a run behind.
+    ASSERT_TRUE(container->WriteFile("c", Filled(3000, 'c')));
+    ASSERT_TRUE(container->WriteFile("b", Filled(4097, 'b')));
+    ASSERT_TRUE(container->WriteFile("d", Filled(8000, 'd')));
+    ASSERT_TRUE(container->DeleteFile("a"));
+    container.reset();
+
+    const auto reloaded = Load();
+    ASSERT_NE(reloaded, nullptr);
+    std::map<std::string, std::int64_t> offsets;
+    for (const FileInfo& info : reloaded->GetAllFileInfos()) {
+        offsets[info.Name()] = info.Offset();
+    }
+    EXPECT_EQ(offsets, (std::map<std::string, std::int64_t>{{"b", FourGiB + 2 * 4096},
+                                                            {"c", FourGiB + 4096},
+                                                            {"d", FourGiB - 4096},
+                                                            {"hello", TwoGiB}}));
+    EXPECT_EQ(reloaded->ReadFile("b"), Filled(4097, 'b'));
+    EXPECT_EQ(reloaded->ReadFile("c"), Filled(3000, 'c'));
+    EXPECT_EQ(reloaded->ReadFile("d"), Filled(8000, 'd'));
+    EXPECT_EQ(reloaded->ReadFileSegment("hello", MaxRunLength - 16, 16), highEnd);
 }
 
 TEST_F(Container, ThatAnotherWriterLeftInMidChangeIsPutRight) {
