@@ -26,16 +26,20 @@ struct Seen {
     bool isPlaying = false;
     bool isLooped = false;
     std::string clip;
-    /// The orb on two frames, and the path's four points.
+    /// The orb on the first and the last frame watched, the way it travelled between them, and the
+    /// path's four points.
     Vector3 before{};
     Vector3 after{};
+    float travelled = 0;
     std::array<Vector3, 4> points{};
 };
 
 Seen s_Seen;
 
-/// Waits for the launch screen to go at Done and then for the music, records where the orb is on
-/// two frames a quarter of a second apart, and quits.
+/// Waits for the launch screen to go at Done and then for the music, follows the orb until it has
+/// travelled a unit or three seconds have passed, and quits. Frames take the time that they take,
+/// so the orb may reach the end of its path and turn within one: what counts is the way that it
+/// travelled over several.
 class SceneWatcher final : public Platform::Component {
     void OnUpdate() override {
         if (Platform::FindObjectNamed("LaunchContent(Clone)")) {
@@ -61,15 +65,18 @@ class SceneWatcher final : public Platform::Component {
             s_Seen.isLooped = source->Loop();
             s_Seen.clip = source->Clip() ? source->Clip()->Name() : "";
             s_Seen.before = orb->GetTransform().Position();
+            s_Seen.after = s_Seen.before;
             const auto* path = SceneObject::Find("World/Path")->GetComponent<Test::BezierPath>();
             for (std::size_t i = 0; i < s_Seen.points.size() && i < path->pts.size(); ++i) {
                 s_Seen.points.at(i) = path->pts[i]->Position();
             }
             return;
         }
+        const Vector3 position = orb->GetTransform().Position();
+        s_Seen.travelled += glm::length(position - s_Seen.after);
+        s_Seen.after = position;
         m_Waited += Platform::Time::DeltaTime();
-        if (m_Waited >= 0.25F) {
-            s_Seen.after = orb->GetTransform().Position();
+        if (s_Seen.travelled > 1 || m_Waited >= 3) {
             Platform::Application::Quit();
         }
     }
@@ -100,7 +107,7 @@ TEST_F(SampleGameScene, AfterDoneTheMusicLoopsAndTheOrbTravelsAlongItsPath) {
     EXPECT_TRUE(s_Seen.isPlaying);
     EXPECT_TRUE(s_Seen.isLooped);
     EXPECT_EQ(s_Seen.clip, "Theme");
-    EXPECT_GT(glm::length(s_Seen.after - s_Seen.before), 1);
+    EXPECT_GT(s_Seen.travelled, 1);
     // Either way along the curve: the scene's loop sends it back whenever it arrives.
     auto reversed = s_Seen.points;
     std::ranges::reverse(reversed);
