@@ -27,7 +27,8 @@ std::array<int, 2> Pipe() {
 
 }  // namespace
 
-PlayerProcess::PlayerProcess(const std::vector<std::string>& arguments) {
+PlayerProcess::PlayerProcess(const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& launcher) {
     const auto out = Pipe();
     const auto err = Pipe();
     posix_spawn_file_actions_t actions;
@@ -36,7 +37,8 @@ PlayerProcess::PlayerProcess(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
 
-    std::vector<std::string> words{QL_PLAYER_PATH};
+    std::vector<std::string> words = launcher;
+    words.emplace_back(QL_PLAYER_PATH);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -46,7 +48,7 @@ PlayerProcess::PlayerProcess(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     pid_t process = 0;
     const int failure =
-        posix_spawn(&process, QL_PLAYER_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawnp(&process, words.front().c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
@@ -55,7 +57,7 @@ PlayerProcess::PlayerProcess(const std::vector<std::string>& arguments) {
     if (failure != 0) {
         close(m_Out);
         close(m_Err);
-        throw std::system_error(failure, std::system_category(), "posix_spawn " QL_PLAYER_PATH);
+        throw std::system_error(failure, std::system_category(), "posix_spawn " + words.front());
     }
     m_Process = process;
 }
@@ -126,8 +128,9 @@ PlayerProcess::Finished PlayerProcess::Wait() {
     return std::move(m_Finished);
 }
 
-PlayerProcess::Finished RunPlayer(const std::vector<std::string>& arguments) {
-    return PlayerProcess(arguments).Wait();
+PlayerProcess::Finished RunPlayer(const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& launcher) {
+    return PlayerProcess(arguments, launcher).Wait();
 }
 
 }  // namespace QL::Testing

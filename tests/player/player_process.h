@@ -16,8 +16,10 @@ public:
         std::string err;
     };
 
-    /// Starts it with the arguments after its name. Throws std::runtime_error when it cannot.
-    explicit PlayerProcess(const std::vector<std::string>& arguments);
+    /// Starts it with the arguments after its name, through `launcher` when that names a program
+    /// and its own arguments, such as a tracer. Throws std::runtime_error when it cannot.
+    explicit PlayerProcess(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& launcher = {});
     PlayerProcess(const PlayerProcess&) = delete;
     PlayerProcess& operator=(const PlayerProcess&) = delete;
     /// Kills it when it is still running.
@@ -45,6 +47,7 @@ private:
 };
 
 /// Runs it to its end.
-[[nodiscard]] PlayerProcess::Finished RunPlayer(const std::vector<std::string>& arguments);
+[[nodiscard]] PlayerProcess::Finished RunPlayer(const std::vector<std::string>& arguments,
+                                                const std::vector<std::string>& launcher = {});
 
 }  // namespace QL::Testing

@@ -119,6 +119,9 @@ TEST(Manifest, NamesNoFileOutsideItsRoot) {
     EXPECT_FAILS(Read(Write({.Resources = {{.Name = ".", .Extension = "a/b"},
                                            {.Name = "a/", .Extension = "./b"}}})),
                  "Manifest name 'a/../b' is invalid.");
+    // A NUL would end the message where it is printed.
+    EXPECT_FAILS(Read(Write({.Resources = {{.Name = "a\0/../\x1F\x7F"s}}})),
+                 "Manifest name 'a\\x00/../\\x1F\\x7F' is invalid.");
     EXPECT_TRUE(Read(Write({.Resources = {{.Name = "a..b/..c/d.. e"}}})).IsValid());
 }
 

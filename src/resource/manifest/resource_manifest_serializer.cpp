@@ -29,9 +29,26 @@ bool LeavesRoot(std::string_view name) {
     return false;
 }
 
+/// The name as a message can show it: a control character, such as a NUL that would cut the
+/// message short where it is printed, as \xNN.
+std::string Shown(std::string_view name) {
+    constexpr std::string_view Digits = "0123456789ABCDEF";
+    std::string shown;
+    for (const char character : name) {
+        const auto code = static_cast<unsigned char>(character);
+        if (code < 0x20 || code == 0x7F) {
+            shown += {'\\', 'x', Digits[code >> 4], Digits[code & 15]};
+        } else {
+            shown += character;
+        }
+    }
+    return shown;
+}
+
 void CheckFileName(std::string_view name) {
     if (LeavesRoot(name)) {
-        throw FrameworkException(Utility::Text::Format("Manifest name '{0}' is invalid.", name));
+        throw FrameworkException(
+            Utility::Text::Format("Manifest name '{0}' is invalid.", Shown(name)));
     }
 }
 

@@ -1,0 +1,185 @@
+#include "faults/fault_support.h"
+
+#include <set>
+
+#include "base/utility/compression.h"
+#include "base/utility/default_compression_helper.h"
+#include "platform/runtime/composite_format.h"
+#include "platform/runtime/file_stream.h"
+#include "resource/file_system/common_file_system_stream.h"
+#include "resource/file_system/container.h"
+#include "resource/manifest/manifest_file.h"
+
+namespace QL::Testing {
+
+namespace fs = std::filesystem;
+using Platform::Format;
+
+PlayerProcess::Finished LaunchPlayer(const std::string& data, const std::string& accountUrl,
+                                     const std::vector<std::string>& launcher, int timeoutSeconds) {
+    return RunPlayer(
+        {"--package", SamplePackage, "--data", data, "--account-url", accountUrl, "--headless",
+         "--until", "handover", "--timeout", std::to_string(timeoutSeconds), "--frame-rate", "60"},
+        launcher);
+}
+
+std::string LastLine(std::string_view text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.remove_suffix(1);
+    }
+    const auto start = text.rfind('\n');
+    return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
+}
+
+bool HandedOverWell(const PlayerProcess::Finished& launch) {
+    return launch.status == 0 && launch.out.find(HandedOver) != std::string::npos;
+}
+
+std::string FailureFaults(const PlayerProcess::Finished& launch) {
+    std::string faults;
+    if (launch.status == 0) {
+        faults += "it ended with status 0\n";
+    }
+    if (LastLine(launch.out).ends_with(HandedOver)) {
+        faults += "its output ends with the hand-over\n";
+    }
+    if (LastLine(launch.err).empty()) {
+        faults += "it said nothing on its standard error\n";
+    }
+    return faults;
+}
+
+std::optional<Bytes> ReadIfThere(const fs::path& file) {
+    return Platform::ReadFile(file.string());
+}
+
+namespace {
+
+Resource::ResourceManifest ReadManifestFile(const fs::path& file, std::string_view kind) {
+    Utility::Compression::SetCompressionHelper(std::make_shared<DefaultCompressionHelper>());
+    const auto bytes = ReadIfThere(file);
+    if (!bytes) {
+        throw std::runtime_error(Format("There is no {0}.", file.string()));
+    }
+    return Resource::ReadManifest(*bytes, kind);
+}
+
+std::optional<Bytes> ReadEntry(const fs::path& container, const std::string& name) {
+    if (!fs::exists(container)) {
+        return std::nullopt;
+    }
+    auto stream = std::make_unique<FileSystem::CommonFileSystemStream>(
+        container.string(), FileSystem::FileSystemAccess::Read, false);
+    const auto opened = FileSystem::FileSystem::Load(
+        container.string(), FileSystem::FileSystemAccess::Read, std::move(stream));
+    return opened ? opened->ReadFile(name) : std::nullopt;
+}
+
+}  // namespace
+
+std::string SandboxDifferences(const fs::path& data, const fs::path& cdn) {
+    const fs::path sandbox = data / "Sandbox";
+    std::string differences;
+    const auto published = ReadIfThere(cdn / Resource::ResManifestFileName);
+    if (ReadIfThere(sandbox / Resource::ResManifestFileName) != published) {
+        differences += "the sandbox's manifest is not the CDN's\n";
+    }
+    const auto update = ReadManifestFile(cdn / Resource::ResManifestFileName, "update");
+    const auto package = ReadManifestFile(
+        fs::path(SamplePackage) / "assets" / Resource::ResManifestFileName, "local");
+    std::set<std::string> packaged;
+    for (const auto& resource : package.GetResources()) {
+        const std::string& container = package.GetFileSystemNames().at(resource.FileSystemIndex);
+        packaged.insert(
+            Format("{0}/{1}/{2}", container, resource.Id().FullName(), resource.VerifyCode));
+    }
+    std::set<fs::path> expected = {sandbox / Resource::ResManifestFileName};
+    for (const auto& resource : update.GetResources()) {
+        const std::string& container = update.GetFileSystemNames().at(resource.FileSystemIndex);
+        const auto id = resource.Id();
+        const std::string fileName =
+            update.AppendHash() ? id.NameWithHash(resource.HashCode) : id.FullName();
+        const auto bytes = ReadIfThere(cdn / fileName);
+        const bool wanted = resource.UpdateTag == Resource::UpdateTag::Prerequisite &&
+                            (resource.Variant.empty() || resource.Variant == "cn") &&
+                            !packaged.contains(Format("{0}/{1}/{2}", container, id.FullName(),
+                                                      resource.VerifyCode));
+        if (container.empty()) {
+            const fs::path file = sandbox / fileName;
+            const auto held = ReadIfThere(file);
+            if (held) {
+                expected.insert(file);
+            }
+            if (wanted || held) {
+                if (held != bytes) {
+                    differences += Format("{0} is {1}\n", fileName,
+                                          held ? "not the CDN's" : "missing from the sandbox");
+                }
+            }
+        } else {
+            const fs::path file = sandbox / Resource::FileSystemFileName(container);
+            expected.insert(file);
+            if (wanted && ReadEntry(file, id.FullName()) != bytes) {
+                differences += Format("{0} in {1} is not the CDN's\n", id.FullName(),
+                                      file.filename().string());
+            }
+        }
+    }
+    if (fs::exists(sandbox)) {
+        for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
+            if (entry.is_regular_file() && !expected.contains(entry.path())) {
+                differences += Format("{0} should not be in the sandbox\n",
+                                      entry.path().lexically_relative(sandbox).string());
+            }
+        }
+    }
+    return differences;
+}
+
+std::string SettingsDamage(const fs::path& data) {
+    const auto bytes = ReadIfThere(data / "PlayerSetting.dat");
+    if (!bytes) {
+        return {};
+    }
+    std::size_t at = 0;
+    const auto number = [&]() -> std::optional<std::uint64_t> {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64 && at < bytes->size(); shift += 7) {
+            const std::uint8_t byte = (*bytes)[at++];
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) {
+                return value;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto text = [&]() -> std::optional<std::string> {
+        const auto length = number();
+        if (!length || *length > bytes->size() - at) {
+            return std::nullopt;
+        }
+        std::string value(reinterpret_cast<const char*>(bytes->data() + at), *length);
+        at += *length;
+        return value;
+    };
+    if (bytes->size() < 4 || AsText(ByteView(*bytes).first(4)) != std::string_view("GFS\0", 4)) {
+        return "PlayerSetting.dat has no frame";
+    }
+    at = 4;
+    const auto count = number();
+    if (!count) {
+        return "PlayerSetting.dat has no count";
+    }
+    std::string last;
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        const auto name = text();
+        const auto value = text();
+        if (!name || !value || (i > 0 && *name <= last)) {
+            return Format("PlayerSetting.dat breaks off or is out of order at entry {0}", i);
+        }
+        last = *name;
+    }
+    return at == bytes->size() ? std::string() : "PlayerSetting.dat goes on after its entries";
+}
+
+}  // namespace QL::Testing

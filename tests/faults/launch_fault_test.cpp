@@ -1,0 +1,485 @@
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "base/utility/compression.h"
+#include "base/utility/default_compression_helper.h"
+#include "faults/fault_support.h"
+#include "platform/runtime/composite_format.h"
+#include "platform/runtime/file_stream.h"
+#include "platform/runtime/memory_stream.h"
+#include "resource/manifest/manifest_file.h"
+#include "resource/manifest/resource_manifest_serializer.h"
+#include "sample/services.h"
+#include "support/checks.h"
+#include "support/http_server.h"
+#include "support/temp_directory.h"
+
+namespace QL::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::Format;
+
+/// What a faulty launch and the healthy ones after it did wrong; empty when nothing.
+std::string Recovery(const PlayerProcess::Finished& faulty, const std::string& data,
+                     const std::string& accountUrl, const std::string& cdn) {
+    std::string faults;
+    if (!HandedOverWell(faulty)) {
+        faults += FailureFaults(faulty);
+    }
+    faults += SettingsDamage(data);
+    std::string last;
+    bool recovered = false;
+    for (int launch = 0; launch < 2 && !recovered; ++launch) {
+        const auto healthy = LaunchPlayer(data, accountUrl);
+        recovered = HandedOverWell(healthy);
+        last = healthy.out + healthy.err;
+    }
+    if (!recovered) {
+        faults += "two healthy launches did not hand over; the last said:\n" + last;
+    } else {
+        faults += SandboxDifferences(data, cdn + "/Android") + SettingsDamage(data);
+    }
+    return faults;
+}
+
+/// A CDN that serves the sample's update, or the one after it once `second` is set, and keeps
+/// the files of both, as a CDN that has been published to twice does. While `fault` is set it
+/// decides first, by the request and the bytes that would be sent, and answers true when it
+/// answered.
+class FaultyCdn {
+public:
+    using Fault = std::function<bool(HttpCall& call, const std::string& file, int asked)>;
+
+    explicit FaultyCdn(Fault fault) : m_Fault(std::move(fault)) {}
+
+    void Serve(HttpCall& call) {
+        const std::string& first = second ? SecondCdn : FirstCdn;
+        auto file = Platform::ReadFile(first + call.target);
+        if (!file && !call.target.ends_with(Resource::ResManifestFileName)) {
+            file = Platform::ReadFile((second ? FirstCdn : SecondCdn) + call.target);
+        }
+        if (!file) {
+            call.Reply(404, "<p>Not here</p>");
+            return;
+        }
+        int asked = 0;
+        {
+            const std::scoped_lock lock(m_Mutex);
+            asked = m_Asked[call.target]++;
+        }
+        const std::string bytes(AsText(*file));
+        if (!faulty || !m_Fault(call, bytes, asked)) {
+            call.ReplyWithFile(bytes);
+        }
+    }
+
+    std::atomic<bool> faulty = true;
+    std::atomic<bool> second = false;
+
+private:
+    Fault m_Fault;
+    std::mutex m_Mutex;
+    std::map<std::string, int> m_Asked;
+};
+
+bool IsManifest(const HttpCall& call) {
+    return call.target.ends_with(Resource::ResManifestFileName);
+}
+
+struct ServerCase {
+    std::string name;
+    FaultyCdn::Fault fault;
+    /// Launches with the fault before the healthy ones.
+    int faultyLaunches = 1;
+};
+
+void PrintTo(const ServerCase& served, std::ostream* out) {
+    *out << served.name;
+}
+
+std::vector<ServerCase> ServerCases() {
+    const auto answering = [](int code) {
+        return [code](HttpCall& call, const std::string&, int) {
+            if (IsManifest(call)) {
+                return false;
+            }
+            call.Reply(code, Format("<html><body>Error {0}</body></html>", code));
+            return true;
+        };
+    };
+    return {
+        {"DropsInMidBody",
+         [](HttpCall& call, const std::string& file, int) {
+             if (IsManifest(call) || file.size() < 2) {
+                 return false;
+             }
+             call.SendHead(200, file.size());
+             call.Send(std::string_view(file).substr(0, file.size() / 2));
+             call.Drop();
+             return true;
+         }},
+        {"Stalls",
+         [](HttpCall& call, const std::string&, int) {
+             if (IsManifest(call)) {
+                 return false;
+             }
+             call.Stall();
+             return true;
+         }},
+        // The first launch leaves halves behind; the second asks for the rest, and gets it all.
+        {"IgnoresRange",
+         [](HttpCall& call, const std::string& file, int asked) {
+             if (IsManifest(call) || file.size() < 2) {
+                 return false;
+             }
+             if (asked == 0) {
+                 call.SendHead(200, file.size());
+                 call.Send(std::string_view(file).substr(0, file.size() / 2));
+                 call.Drop();
+             } else {
+                 call.Reply(200, file);
+             }
+             return true;
+         },
+         2},
+        {"Answers404WithABody", answering(404)},
+        {"Answers416WithABody", answering(416)},
+        {"Answers500WithABody", answering(500)},
+        {"AnswersTheManifestWith500",
+         [](HttpCall& call, const std::string&, int) {
+             if (!IsManifest(call)) {
+                 return false;
+             }
+             call.Reply(500, "<html><body>Error 500</body></html>");
+             return true;
+         }},
+        {"GzipsTheBody",
+         [](HttpCall& call, const std::string& file, int) {
+             const Bytes packed = Gzip(AsBytes(file));
+             call.Reply(200, AsText(packed), "Content-Encoding: gzip\r\n");
+             return true;
+         }},
+        {"ServesWrongBytes",
+         [](HttpCall& call, const std::string& file, int) {
+             if (IsManifest(call) || file.empty()) {
+                 return false;
+             }
+             std::string wrong = file;
+             wrong[wrong.size() / 2] = static_cast<char>(wrong[wrong.size() / 2] ^ 0x55);
+             call.ReplyWithFile(wrong);
+             return true;
+         }},
+    };
+}
+
+class ServerFault : public ::testing::TestWithParam<ServerCase> {
+protected:
+    TempDirectory directory;
+};
+
+TEST_P(ServerFault, FailsWithAReasonAndTheNextLaunchesHandOverWithThePublishedBytes) {
+    FaultyCdn cdn(GetParam().fault);
+    HttpServer server([&cdn](HttpCall& call) { cdn.Serve(call); });
+    Sample::SampleServices services{{.cdnUrl = server.Url()}};
+    const std::string data = directory / "data";
+    PlayerProcess::Finished faulty;
+    std::string faults;
+    for (int launch = 0; launch < GetParam().faultyLaunches; ++launch) {
+        faulty = LaunchPlayer(data, services.AccountUrl(), {}, 4);
+        if (launch + 1 < GetParam().faultyLaunches && !HandedOverWell(faulty)) {
+            faults += FailureFaults(faulty);
+        }
+    }
+    cdn.faulty = false;
+    std::cout << "The faulty launch ended with " << faulty.status << ", saying last:\n"
+              << LastLine(faulty.out) << "\n"
+              << LastLine(faulty.err) << "\n";
+    faults += Recovery(faulty, data, services.AccountUrl(), FirstCdn);
+    EXPECT_EQ(faults, "") << "the faulty launch said:\n" << faulty.out << faulty.err;
+}
+
+TEST(VersionChange, AVersionPublishedInMidPatchIsFetchedByTheNextLaunch) {
+    TempDirectory directory;
+    FaultyCdn* serving = nullptr;
+    FaultyCdn cdn([&serving](HttpCall& call, const std::string&, int) {
+        // Once the manifest has gone out, the next version is published.
+        if (!IsManifest(call)) {
+            serving->second = true;
+        }
+        return false;
+    });
+    serving = &cdn;
+    HttpServer server([&cdn](HttpCall& call) { cdn.Serve(call); });
+    Sample::SampleServices services{{.cdnUrl = server.Url()}};
+    const std::string data = directory / "data";
+    const auto faulty = LaunchPlayer(data, services.AccountUrl());
+    EXPECT_TRUE(HandedOverWell(faulty)) << faulty.out << faulty.err;
+    EXPECT_EQ(SandboxDifferences(data, FirstCdn + "/Android"), "");
+    cdn.faulty = false;
+    EXPECT_EQ(Recovery(faulty, data, services.AccountUrl(), SecondCdn), "");
+}
+
+std::string ServerCaseName(const ::testing::TestParamInfo<ServerCase>& served) {
+    return served.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ServerFault, ::testing::ValuesIn(ServerCases()), ServerCaseName);
+
+}  // namespace
+}  // namespace QL::Testing
+
+namespace QL::Testing {
+namespace {
+
+/// A device that has patched to the sample's update, and a healthy CDN.
+class PatchedDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto first = LaunchPlayer(data, services.AccountUrl());
+        ASSERT_TRUE(HandedOverWell(first)) << first.out << first.err;
+        ASSERT_EQ(SandboxDifferences(data, FirstCdn + "/Android"), "");
+    }
+
+    /// The files under the test's folder that are not in the data directory.
+    [[nodiscard]] std::vector<std::string> OutsideTheData() const {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(directory.Path())) {
+            const auto name = entry.path().lexically_relative(directory.Path()).string();
+            if (!name.starts_with("data") && !name.starts_with("cdn")) {
+                files.push_back(name);
+            }
+        }
+        return files;
+    }
+
+    TempDirectory directory;
+    const std::string data = directory / "data";
+    Sample::SampleServices services{{.cdnRoot = FirstCdn}};
+};
+
+struct Damage {
+    std::string name;
+    std::function<void(const fs::path& sandbox)> damage;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+/// The first block entry in use of a container, as formats.md lays it out: its offset.
+std::int64_t FirstEntryInUse(const fs::path& container) {
+    const Bytes bytes = Platform::ReadFile(container.string()).value();
+    const auto number = [&](std::size_t at) {
+        std::int32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    };
+    for (std::int32_t entry = 0; entry < number(12); ++entry) {
+        const auto at = 20 + static_cast<std::size_t>(entry) * 12;
+        if (number(at) >= 0 && number(at + 8) > 0) {
+            return static_cast<std::int64_t>(at);
+        }
+    }
+    throw std::logic_error("The container has no file.");
+}
+
+void Overwrite(const fs::path& file, std::int64_t at, ByteView bytes) {
+    Bytes contents = Platform::ReadFile(file.string()).value();
+    std::ranges::copy(bytes, contents.begin() + at);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(contents.data()),
+               static_cast<std::streamsize>(contents.size()));
+}
+
+std::vector<Damage> Damages() {
+    const auto loose = [](const fs::path& sandbox) {
+        for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
+            if (entry.path().extension() == ".res") {
+                return entry.path();
+            }
+        }
+        throw std::logic_error("The sandbox has no loose file.");
+    };
+    return {
+        {"TruncatedManifest",
+         [](const fs::path& sandbox) {
+             const fs::path file = sandbox / Resource::ResManifestFileName;
+             fs::resize_file(file, fs::file_size(file) / 2);
+         }},
+        {"EmptyManifest",
+         [](const fs::path& sandbox) {
+             fs::resize_file(sandbox / Resource::ResManifestFileName, 0);
+         }},
+        {"TruncatedContainer",
+         [](const fs::path& sandbox) {
+             fs::resize_file(sandbox / "code.pak", fs::file_size(sandbox / "code.pak") / 2);
+         }},
+        {"ContainerHeaderOnly",
+         [](const fs::path& sandbox) { fs::resize_file(sandbox / "game.pak", 16); }},
+        {"ContainerEntryOutsideItsFile",
+         [](const fs::path& sandbox) {
+             const fs::path file = sandbox / "code.pak";
+             const std::int32_t length = 1 << 30;
+             Overwrite(file, FirstEntryInUse(file) + 8,
+                       ByteView(reinterpret_cast<const std::uint8_t*>(&length), sizeof length));
+         }},
+        {"DeletedLooseFile", [loose](const fs::path& sandbox) { fs::remove(loose(sandbox)); }},
+        {"TruncatedLooseFile",
+         [loose](const fs::path& sandbox) { fs::resize_file(loose(sandbox), 3); }},
+        {"DeletedContainer", [](const fs::path& sandbox) { fs::remove(sandbox / "code.pak"); }},
+    };
+}
+
+class DamagedSandbox : public PatchedDevice, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedSandbox, TheNextLaunchesHandOverWithThePublishedBytes) {
+    GetParam().damage(fs::path(data) / "Sandbox");
+    const auto damaged = LaunchPlayer(data, services.AccountUrl(), {}, 4);
+    std::cout << "The launch on the damaged sandbox ended with " << damaged.status
+              << ", saying last:\n"
+              << LastLine(damaged.out) << "\n"
+              << LastLine(damaged.err) << "\n";
+    EXPECT_EQ(Recovery(damaged, data, services.AccountUrl(), FirstCdn), "")
+        << damaged.out << damaged.err;
+}
+
+std::string DamageName(const ::testing::TestParamInfo<Damage>& damage) {
+    return damage.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedSandbox, ::testing::ValuesIn(Damages()), DamageName);
+
+}  // namespace
+}  // namespace QL::Testing
+
+namespace QL::Testing {
+namespace {
+
+/// A manifest that the CDN serves in place of the update's, as `change` leaves the update's, with
+/// a version that no device has.
+struct HostileManifest {
+    std::string name;
+    std::function<void(Resource::ResourceManifest::Contents& contents, const std::string& outside)>
+        change;
+};
+
+void PrintTo(const HostileManifest& manifest, std::ostream* out) {
+    *out << manifest.name;
+}
+
+Resource::ResourceManifest::Resource& Greeting(Resource::ResourceManifest::Contents& contents) {
+    for (auto& resource : contents.Resources) {
+        if (resource.Name == "text/greeting" && resource.Variant == "cn") {
+            return resource;
+        }
+    }
+    throw std::logic_error("The update has no greeting.");
+}
+
+std::vector<HostileManifest> HostileManifests() {
+    using Contents = Resource::ResourceManifest::Contents;
+    const auto naming = [](std::string name) {
+        return [name](Contents& contents, const std::string&) { Greeting(contents).Name = name; };
+    };
+    const auto naming_the_container = [](std::string name) {
+        return [name](Contents& contents, const std::string&) {
+            contents.FileSystemNames.at(1) = name;
+        };
+    };
+    const auto lengthening = [](std::int32_t length) {
+        return [length](Contents& contents, const std::string&) {
+            for (auto& resource : contents.Resources) {
+                resource.Length = length;
+            }
+        };
+    };
+    return {
+        {"ParentSegmentInAName", naming("../../../escaped")},
+        {"ParentSegmentInAVariant",
+         [](Contents& contents, const std::string&) {
+             Greeting(contents).Variant = "../../../escaped";
+         }},
+        {"AbsoluteName",
+         [](Contents& contents, const std::string& outside) { Greeting(contents).Name = outside; }},
+        {"NulInAName", naming(std::string("text/greeting\0/../../escaped", 28))},
+        {"BackslashParentSegment", naming("..\\..\\..\\escaped")},
+        {"VeryLongName", naming(std::string(255, 'n'))},
+        {"VeryLongPath",
+         [](Contents& contents, const std::string&) {
+             std::string name;
+             while (name.size() < 240) {
+                 name += "deep/";
+             }
+             Greeting(contents).Name = name + "greeting";
+         }},
+        {"ParentSegmentInAContainerName", naming_the_container("../../../escaped")},
+        {"AbsoluteContainerName", naming_the_container("/tmp/escaped")},
+        {"LengthsThatAreTooLong", lengthening(1 << 30)},
+        {"LengthsThatAreTooShort", lengthening(1)},
+        {"NegativeLengths", lengthening(-4096)},
+        {"AResourceInAContainerThatIsNotThere",
+         [](Contents& contents, const std::string&) { Greeting(contents).FileSystemIndex = 200; }},
+    };
+}
+
+Bytes ManifestFile(const Resource::ResourceManifest::Contents& contents) {
+    Platform::MemoryStream plain;
+    if (!Resource::ResourceManifestSerializer().Serialize(plain,
+                                                          Resource::ResourceManifest(contents))) {
+        throw std::runtime_error("The manifest could not be written.");
+    }
+    return Gzip(plain.Contents());
+}
+
+class HostileManifestTest : public PatchedDevice,
+                            public ::testing::WithParamInterface<HostileManifest> {};
+
+TEST_P(HostileManifestTest, WritesNothingOutsideTheDataAndTheSandboxStillWorks) {
+    Utility::Compression::SetCompressionHelper(std::make_shared<DefaultCompressionHelper>());
+    const std::string published = FirstCdn + "/Android/";
+    const Bytes original = Platform::ReadFile(published + "ResManifest.dat").value();
+    auto contents = Resource::ReadManifest(original, "update").GetContents();
+    contents.ResourceVersion += 100;
+    // Whatever else is asked for is the greeting, so that a download of it would be whole.
+    const Bytes greeting =
+        Platform::ReadFile(published + Resource::ResourceId("text/greeting", "cn", "res")
+                                           .NameWithHash(Greeting(contents).HashCode))
+            .value();
+    const std::string outside = directory / "escaped";
+    GetParam().change(contents, outside);
+    const Bytes hostile = ManifestFile(contents);
+    HttpServer server([&](HttpCall& call) {
+        if (call.target.ends_with(Resource::ResManifestFileName)) {
+            call.ReplyWithFile(AsText(hostile));
+        } else if (const auto file = Platform::ReadFile(FirstCdn + call.target)) {
+            call.ReplyWithFile(AsText(*file));
+        } else {
+            call.ReplyWithFile(AsText(greeting));
+        }
+    });
+    Sample::SampleServices hostileServices{{.cdnUrl = server.Url()}};
+    const auto launch = LaunchPlayer(data, hostileServices.AccountUrl(), {}, 4);
+    std::cout << "The launch ended with " << launch.status << ", saying last:\n"
+              << LastLine(launch.out) << "\n"
+              << LastLine(launch.err) << "\n";
+    EXPECT_THAT(OutsideTheData(), IsEmpty());
+    EXPECT_FALSE(fs::exists("/tmp/escaped"));
+    EXPECT_EQ(Recovery(launch, data, services.AccountUrl(), FirstCdn), "")
+        << launch.out << launch.err;
+}
+
+std::string HostileName(const ::testing::TestParamInfo<HostileManifest>& manifest) {
+    return manifest.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HostileManifestTest, ::testing::ValuesIn(HostileManifests()),
+                         HostileName);
+
+}  // namespace
+}  // namespace QL::Testing
