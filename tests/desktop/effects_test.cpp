@@ -1,5 +1,7 @@
 #include <cctype>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include <SDL2/SDL.h>
@@ -144,6 +146,30 @@ void Override(Platform::VolumeParameter<T>& parameter, T value) {
     parameter.overrideState = true;
 }
 
+/// Blurs the top of the screen, the far side, across the edge.
+void AddDepthOfField(Screen& screen) {
+    Shader& shader = *screen.shaders.emplace_back(ShaderFile("dof_blur.glsl"));
+    auto feature = std::make_unique<DOFBlurRenderFeature>();
+    feature->dofShader = &shader;
+    screen.renderer.AddFeature(std::move(feature));
+    auto& dof = screen.profile.Add<DOFBlur>();
+    Override(dof.BlurIntensity, 6.0F);
+    Override(dof.Iteration, 3);
+}
+
+/// Draws the black half out to the right, toward a centre at the left edge.
+void AddRadialBlur(Screen& screen) {
+    Material& material = *screen.materials.emplace_back(
+        std::make_unique<Material>(*screen.shaders.emplace_back(ShaderFile("radial_blur.glsl"))));
+    auto feature = std::make_unique<RadialBlurRenderFeature>();
+    feature->mysetitng.RadialBlurMat = &material;
+    screen.renderer.AddFeature(std::move(feature));
+    auto& radial = screen.profile.Add<RadialBlur>();
+    Override(radial.blurTimes, 8);
+    Override(radial.blurIntensity, 2.0F);
+    Override(radial.center_x, 0.0F);
+}
+
 struct Case {
     const char* name;
     std::function<void(Screen&)> setUp;
@@ -184,32 +210,12 @@ const Case s_Cases[] = {
          EXPECT_TRUE(IsGrey(screen.At(screen.FromEdge(-2), 0.5F)));
          EXPECT_EQ(screen.At(0.9F, 0.5F), White);
      }},
-    {"the depth of field blurs the far side and keeps the focus sharp",
-     [](Screen& screen) {
-         Shader& shader = *screen.shaders.emplace_back(ShaderFile("dof_blur.glsl"));
-         auto feature = std::make_unique<DOFBlurRenderFeature>();
-         feature->dofShader = &shader;
-         screen.renderer.AddFeature(std::move(feature));
-         auto& dof = screen.profile.Add<DOFBlur>();
-         Override(dof.BlurIntensity, 6.0F);
-         Override(dof.Iteration, 3);
-     },
+    {"the depth of field blurs the far side and keeps the focus sharp", AddDepthOfField,
      [](const Screen& screen) {
          EXPECT_TRUE(IsGrey(screen.At(screen.FromEdge(1), 0.02F)));
          EXPECT_EQ(screen.At(screen.FromEdge(1), 0.5F), White);
      }},
-    {"the radial blur draws the picture out toward its centre",
-     [](Screen& screen) {
-         Material& material = *screen.materials.emplace_back(std::make_unique<Material>(
-             *screen.shaders.emplace_back(ShaderFile("radial_blur.glsl"))));
-         auto feature = std::make_unique<RadialBlurRenderFeature>();
-         feature->mysetitng.RadialBlurMat = &material;
-         screen.renderer.AddFeature(std::move(feature));
-         auto& radial = screen.profile.Add<RadialBlur>();
-         Override(radial.blurTimes, 8);
-         Override(radial.blurIntensity, 2.0F);
-         Override(radial.center_x, 0.0F);
-     },
+    {"the radial blur draws the picture out toward its centre", AddRadialBlur,
      [](const Screen& screen) {
          EXPECT_TRUE(IsGrey(screen.At(screen.FromEdge(4), 0.5F)));
          EXPECT_EQ(screen.At(screen.FromEdge(-4), 0.5F), Black);
@@ -266,15 +272,23 @@ const Case s_Cases[] = {
          screen.renderer.AddFeature(std::move(fadeFeature));
      },
      [](const Screen& screen) { EXPECT_NEAR(screen.At(0.8F, 0.5F)[0], 128, 2); }},
-    {"without post-processing nothing changes",
+    {"without post-processing none of the three changes the picture",
      [](Screen& screen) {
          AddColorTint(screen);
-         Override(screen.profile.Add<ScreenBlur>().colorChange, Color{1, 0, 0, 1});
+         auto& tint = screen.profile.Add<ScreenBlur>();
+         Override(tint.colorChange, Color{1, 0, 0, 1});
+         Override(tint.BlurTimes, 2);
+         Override(tint.BlurRange, 4.0F);
+         AddDepthOfField(screen);
+         AddRadialBlur(screen);
          screen.camera->renderPostProcessing = false;
      },
      [](const Screen& screen) {
          EXPECT_EQ(screen.At(screen.FromEdge(1), 0.5F), White);
          EXPECT_EQ(screen.At(screen.FromEdge(-1), 0.5F), Black);
+         EXPECT_EQ(screen.At(screen.FromEdge(4), 0.5F), White);
+         EXPECT_EQ(screen.At(screen.FromEdge(1), 0.02F), White);
+         EXPECT_EQ(screen.At(0.9F, 0.5F), White);
      }},
 };
 
@@ -298,6 +312,48 @@ INSTANTIATE_TEST_SUITE_P(Each, Effects, testing::ValuesIn(s_Cases),
                              }
                              return name;
                          });
+
+// A shader that reads a property by another name than its pass sets reads 0, and draws on.
+TEST(Effects, ShadersReadWhatTheirPassesSetAndNothingElse) {
+    const struct {
+        const char* file;
+        int passes;
+        std::set<std::string> uniforms;
+        std::set<std::string> keywords;
+    } cases[] = {
+        {"color_tint.glsl",
+         2,
+         {"_MainTex", "_MainTex_TexelSize", "_ColorTint", "_BlurRange", "_BlurRate"},
+         {}},
+        {"dof_blur.glsl",
+         2,
+         {"_MainTex", "_MainTex_TexelSize", "_FocusPower", "_FarBlurScale", "_NearBlurScale"},
+         {"_TESTDOF"}},
+        {"radial_blur.glsl", 1, {"_MainTex", "_Loop", "_X", "_Y", "_Blur"}, {}},
+        {"ui_blur.glsl", 2, {"_MainTex", "_MainTex_TexelSize", "_Radius"}, {}},
+        {"screen_fade.glsl", 1, {"_MainTex", "_FadeColor", "_FadeAmount"}, {}},
+    };
+    const std::regex uniform(R"(^\s*uniform\s+\w+\s+(\w+)\s*;)");
+    const std::regex keyword(R"(^\s*#\s*if(?:def|ndef)?\s+(?:defined\s*\(?\s*)?(\w+))");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.file);
+        const std::string text = ShaderText(each.file);
+        EXPECT_EQ(Shader::Parse(each.file, text)->PassCount(), each.passes);
+        std::set<std::string> uniforms;
+        std::set<std::string> keywords;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch found;
+            if (std::regex_search(line, found, uniform)) {
+                uniforms.insert(found[1]);
+            } else if (std::regex_search(line, found, keyword)) {
+                keywords.insert(found[1]);
+            }
+        }
+        EXPECT_EQ(uniforms, each.uniforms);
+        EXPECT_EQ(keywords, each.keywords);
+    }
+}
 
 /// A PNG of 2 x 2 pixels: red and blue at the top, white below.
 Bytes FlagPng(const TempDirectory& directory) {
