@@ -84,6 +84,10 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
                    "fail when --until has not come true after this many seconds")
         ->check(Seconds)
         ->type_name("SECONDS");
+    app.add_option("--trust", options.trust,
+                   "a PEM file of certificate authorities to trust besides the system's")
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);

@@ -31,6 +31,9 @@ struct Options {
     std::optional<Until> until;
     /// Real seconds.
     std::optional<double> timeout;
+    /// A PEM file of certificate authorities that HTTPS and WSS servers may show besides those of
+    /// the system, as a test's own.
+    std::optional<std::string> trust;
 };
 
 /// A command line that the player cannot run with. The message is one line.

@@ -94,9 +94,11 @@ void Configure(const Options& options, const Package& package) {
     }
 }
 
-void InstallServices(const Package& package, const std::shared_ptr<std::atomic<bool>>& restart) {
+void InstallServices(const Options& options, const Package& package,
+                     const std::shared_ptr<std::atomic<bool>>& restart) {
     using namespace Platform;
-    InstallService<IHttpClient>(Desktop::MakeHttpClient());
+    const std::string trust = options.trust.value_or("");
+    InstallService<IHttpClient>(Desktop::MakeHttpClient(trust));
     InstallService<IArchiveService>(Desktop::MakeZipArchiveService());
     InstallService<IImageDecoder>(Desktop::MakeImageDecoder());
     if (package.isZip) {
@@ -110,7 +112,7 @@ void InstallServices(const Package& package, const std::shared_ptr<std::atomic<b
         *restart = true;
         Application::Quit();
     }));
-    InstallService<IWebSocketService>(Desktop::MakeWebSocketService());
+    InstallService<IWebSocketService>(Desktop::MakeWebSocketService(trust));
     InstallService<ICodeLoader>(Desktop::MakeCodeLoader());
     Desktop::InstallAbsentSdks();
 }
@@ -237,7 +239,7 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
     Platform::InstallService<Platform::IAudioService>(Desktop::MakeAudioService(!options.headless));
     const Platform::ScopeExit closeAudio(
         [] { Platform::InstallService<Platform::IAudioService>(nullptr); });
-    InstallServices(package, restart);
+    InstallServices(options, package, restart);
 
     try {
         Platform::LoadLaunchScene(fs::path(package.launchSceneName).stem().string(),

@@ -167,8 +167,10 @@ TEST_P(DiskSweep, EveryChangeToTheDiskCanFailAndTheNextLaunchesHandOverWithThePu
     // Side by side, a few at a time: each launch waits mostly on its tracer.
     std::vector<std::string> failures(points.size());
     std::atomic<std::size_t> next = 0;
+    constexpr int Workers = 6;
     std::vector<std::future<void>> workers;
-    for (int worker = 0; worker < 6; ++worker) {
+    workers.reserve(Workers);
+    for (int worker = 0; worker < Workers; ++worker) {
         workers.push_back(std::async(std::launch::async, [&] {
             for (std::size_t i = next++; i < points.size(); i = next++) {
                 failures[i] = Sweep(points[i], static_cast<int>(i));

@@ -16,11 +16,23 @@ namespace fs = std::filesystem;
 using Platform::Format;
 
 PlayerProcess::Finished LaunchPlayer(const std::string& data, const std::string& accountUrl,
-                                     const std::vector<std::string>& launcher, int timeoutSeconds) {
-    return RunPlayer(
-        {"--package", SamplePackage, "--data", data, "--account-url", accountUrl, "--headless",
-         "--until", "handover", "--timeout", std::to_string(timeoutSeconds), "--frame-rate", "60"},
-        launcher);
+                                     const std::vector<std::string>& launcher, int timeoutSeconds,
+                                     const std::vector<std::string>& more) {
+    std::vector<std::string> arguments = {"--package",
+                                          SamplePackage,
+                                          "--data",
+                                          data,
+                                          "--account-url",
+                                          accountUrl,
+                                          "--headless",
+                                          "--until",
+                                          "handover",
+                                          "--timeout",
+                                          std::to_string(timeoutSeconds),
+                                          "--frame-rate",
+                                          "60"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return RunPlayer(arguments, launcher);
 }
 
 std::string LastLine(std::string_view text) {

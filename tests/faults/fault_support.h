@@ -19,11 +19,12 @@ inline const std::string SecondCdn = QL_NEXT_UPDATE_PATH "/cdn";
 inline constexpr std::string_view HandedOver = "has taken over the launch.";
 
 /// A launch of ql-player on the device whose data directory is `data`, through `launcher` when
-/// that is not empty.
+/// that is not empty, with `more` arguments.
 [[nodiscard]] PlayerProcess::Finished LaunchPlayer(const std::string& data,
                                                    const std::string& accountUrl,
                                                    const std::vector<std::string>& launcher = {},
-                                                   int timeoutSeconds = 60);
+                                                   int timeoutSeconds = 60,
+                                                   const std::vector<std::string>& more = {});
 
 /// The last line of `text` that is not empty.
 [[nodiscard]] std::string LastLine(std::string_view text);

@@ -384,10 +384,10 @@ Resource::ResourceManifest::Resource& Greeting(Resource::ResourceManifest::Conte
 
 std::vector<HostileManifest> HostileManifests() {
     using Contents = Resource::ResourceManifest::Contents;
-    const auto naming = [](std::string name) {
+    const auto naming = [](const std::string& name) {
         return [name](Contents& contents, const std::string&) { Greeting(contents).Name = name; };
     };
-    const auto naming_the_container = [](std::string name) {
+    const auto namingTheContainer = [](const std::string& name) {
         return [name](Contents& contents, const std::string&) {
             contents.FileSystemNames.at(1) = name;
         };
@@ -418,8 +418,8 @@ std::vector<HostileManifest> HostileManifests() {
              }
              Greeting(contents).Name = name + "greeting";
          }},
-        {"ParentSegmentInAContainerName", naming_the_container("../../../escaped")},
-        {"AbsoluteContainerName", naming_the_container("/tmp/escaped")},
+        {"ParentSegmentInAContainerName", namingTheContainer("../../../escaped")},
+        {"AbsoluteContainerName", namingTheContainer("/tmp/escaped")},
         {"LengthsThatAreTooLong", lengthening(1 << 30)},
         {"LengthsThatAreTooShort", lengthening(1)},
         {"NegativeLengths", lengthening(-4096)},

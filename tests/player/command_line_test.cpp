@@ -49,6 +49,8 @@ TEST(PlayerCommandLine, AnArgumentAtFaultIsNamedInOneLine) {
          "ql-player: --account-url: must be an http:// or https:// address, not ftp://host"},
         {{"--package", package, "--data", data, "--account-url", "http://"},
          "ql-player: --account-url: must be an http:// or https:// address, not http://"},
+        {{"--package", package, "--data", data, "--trust", directory / "nowhere"},
+         "ql-player: --trust: File does not exist: " + directory / "nowhere"},
         {{"--package", package, "--data", directory / "file"},
          "ql-player: --data " + directory / "file" + ": can not be made a directory…"},
         {{"--package", directory / "nowhere", "--data", data},
