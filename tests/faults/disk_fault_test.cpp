@@ -34,22 +34,26 @@ std::string_view Name(Fault fault) {
                                      : "error=EIO";
 }
 
-/// One point of a sweep: the `ordinal`th call of `call` in a thread, counted as the tracer counts,
-/// in each thread on its own.
+/// One point of a sweep: the `ordinal`th call of `call` on the file or folder `path`, relative to
+/// the data directory, in a thread, counted as the tracer counts: in each thread on its own, and
+/// only the calls that name that path, by name or by descriptor.
 struct Point {
     std::string call;
+    std::string path;
     int ordinal = 0;
     /// The clean run's line, to say where the point is.
     std::string line;
 };
 
-/// The calls that changed the data directory in a traced launch, each as the first that its
-/// ordinal reaches in any thread, so that a fault at that ordinal lands there. A call that another
-/// thread reaches first with another purpose is left out, and so are opens that only read.
+/// The calls that changed the data directory in a traced launch, with the first path that each
+/// names inside it. Opens that only read change nothing.
 std::vector<Point> ChangesOfTheData(const std::string& trace, const std::string& data) {
     static const std::regex entry(R"(^(\d+) +([a-z0-9_]+)\((.*)$)");
-    std::map<std::pair<std::string, std::string>, int> counts;
-    std::set<std::pair<std::string, int>> reached;
+    // A path as a text, or as the target of a descriptor.
+    static const std::regex named(R"~("(/[^"]*)"|\d+<([^>]*)>)~");
+    static const std::regex writing("O_WRONLY|O_RDWR|O_CREAT");
+    std::map<std::tuple<std::string, std::string, std::string>, int> counts;
+    std::set<std::tuple<std::string, std::string, int>> swept;
     std::vector<Point> points;
     std::ifstream lines(trace);
     for (std::string line; std::getline(lines, line);) {
@@ -58,29 +62,35 @@ std::vector<Point> ChangesOfTheData(const std::string& trace, const std::string&
             continue;
         }
         const std::string call = match[2];
-        const int ordinal = ++counts[{match[1], call}];
-        if (!reached.insert({call, ordinal}).second) {
+        const std::string arguments = match[3];
+        if (call.starts_with("open") && !std::regex_search(arguments, writing)) {
             continue;
         }
-        const std::string arguments = match[3];
-        const bool changes = arguments.find(data) != std::string::npos &&
-                             (!call.starts_with("open") ||
-                              std::regex_search(arguments, std::regex("O_WRONLY|O_RDWR|O_CREAT")));
-        if (changes) {
-            points.push_back({call, ordinal, line});
+        for (std::sregex_iterator path(arguments.begin(), arguments.end(), named), end; path != end;
+             ++path) {
+            const std::string found = (*path)[1].matched ? (*path)[1] : (*path)[2];
+            if (found == data || found.starts_with(data + "/")) {
+                const std::string relative = found.substr(data.size());
+                const int ordinal = ++counts[{match[1], call, relative}];
+                if (swept.insert({call, relative, ordinal}).second) {
+                    points.push_back({call, relative, ordinal, line});
+                }
+                break;
+            }
         }
     }
     return points;
 }
 
-std::vector<std::string> Tracer(const std::string& output, const std::string& calls,
-                                const std::string& injection = {}) {
-    std::vector<std::string> words = {"strace", "-f",   "-qq", "-y",
-                                      "-o",     output, "-e",  "trace=" + calls};
-    if (!injection.empty()) {
-        words.insert(words.end(), {"-e", injection});
-    }
-    return words;
+std::vector<std::string> Tracer(const std::string& output, const std::string& calls) {
+    return {"strace", "-f", "-qq", "-y", "-o", output, "-e", "trace=" + calls};
+}
+
+/// Only the calls that name `path` are traced, counted and faulted.
+std::vector<std::string> Injector(const std::string& path, const std::string& call,
+                                  const std::string& injection) {
+    return {"strace", "-f", "-qq",           "-o", "/dev/null", "-P",
+            path,     "-e", "trace=" + call, "-e", injection};
 }
 
 std::string CallList() {
@@ -121,12 +131,20 @@ protected:
         const std::string options = Format("inject={0}:{1}:when={2}", point.call,
                                            Name(std::get<1>(GetParam())), point.ordinal);
         // A launch that has failed waits for the player to retry, until the time runs out.
-        const auto faulty =
-            LaunchPlayer(data, services.AccountUrl(), Tracer("/dev/null", point.call, options), 4);
+        const auto faulty = LaunchPlayer(data, services.AccountUrl(),
+                                         Injector(data + point.path, point.call, options), 4);
         std::string faults;
         if (faulty.status == 128 + SIGKILL) {
             ++killed;
-        } else if (!HandedOverWell(faulty)) {
+        } else if (HandedOverWell(faulty)) {
+            // A warning of the launch that went on names what the disk said.
+            const char* said = std::get<1>(GetParam()) == Fault::NoSpace ? "No space left on device"
+                                                                         : "Input/output error";
+            if (faulty.err.find("warning:") != std::string::npos &&
+                faulty.err.find(said) == std::string::npos) {
+                faults += Format("it warned without saying \"{0}\"\n", said);
+            }
+        } else {
             faults += FailureFaults(faulty);
         }
         faults += SettingsDamage(data);
@@ -142,9 +160,10 @@ protected:
         } else {
             faults += SandboxDifferences(data, Cdn()) + SettingsDamage(data);
         }
-        return faults.empty() ? std::string()
-                              : Format("{0} ({1}):\n{2}faulty launch said:\n{3}{4}\n", options,
-                                       point.line.substr(0, 160), faults, faulty.out, faulty.err);
+        return faults.empty()
+                   ? std::string()
+                   : Format("{0} on {1} ({2}):\n{3}faulty launch said:\n{4}{5}\n", options,
+                            point.path, point.line.substr(0, 160), faults, faulty.out, faulty.err);
     }
 
     std::atomic<int> killed = 0;

@@ -5,6 +5,8 @@
 #include "base/utility/path.h"
 #include "core/setting/default_setting.h"
 #include "core/setting/setting_manager.h"
+#include "platform/runtime/composite_format.h"
+#include "platform/runtime/console.h"
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/memory_stream.h"
 #include "platform/runtime/type_registry.h"
@@ -77,7 +79,10 @@ public:
         }
         Platform::ReplaceFile(m_FilePath, stream.Contents());
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // What the disk said, which the caller's false cannot tell.
+        Platform::Console::Warning(
+            Platform::Format("The settings can not be saved: {0}", error.what()));
         return false;
     }
 
