@@ -1,5 +1,6 @@
 #include "faults/fault_support.h"
 
+#include <cstring>
 #include <set>
 
 #include "base/utility/compression.h"
@@ -148,6 +149,50 @@ std::string SandboxDifferences(const fs::path& data, const fs::path& cdn) {
     return differences;
 }
 
+namespace {
+
+/// Empty when Preferences.dat is missing or whole, as formats.md lays it out.
+std::string PreferencesDamage(const fs::path& data) {
+    const auto bytes = ReadIfThere(data / "Preferences.dat");
+    if (!bytes) {
+        return {};
+    }
+    std::size_t at = 4;
+    const auto number = [&]() -> std::optional<std::uint32_t> {
+        if (bytes->size() - at < 4) {
+            return std::nullopt;
+        }
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes->data() + at, sizeof value);
+        at += 4;
+        return value;
+    };
+    const auto text = [&] {
+        const auto length = number();
+        if (!length || *length > bytes->size() - at) {
+            return false;
+        }
+        at += *length;
+        return true;
+    };
+    if (bytes->size() < 4 || AsText(ByteView(*bytes).first(4)) != std::string_view("QLP\0", 4)) {
+        return "Preferences.dat has no frame";
+    }
+    const auto count = number();
+    for (std::uint32_t i = 0; count && i < *count; ++i) {
+        if (!text() || at >= bytes->size()) {
+            return Format("Preferences.dat breaks off at entry {0}", i);
+        }
+        const auto kind = (*bytes)[at++];
+        if (kind > 2 || (kind < 2 ? !number() : !text())) {
+            return Format("Preferences.dat breaks off at entry {0}", i);
+        }
+    }
+    return count && at == bytes->size() ? std::string() : "Preferences.dat is not whole";
+}
+
+}  // namespace
+
 std::string SettingsDamage(const fs::path& data) {
     const auto bytes = ReadIfThere(data / "PlayerSetting.dat");
     if (!bytes) {
@@ -191,7 +236,8 @@ std::string SettingsDamage(const fs::path& data) {
         }
         last = *name;
     }
-    return at == bytes->size() ? std::string() : "PlayerSetting.dat goes on after its entries";
+    return at == bytes->size() ? PreferencesDamage(data)
+                               : "PlayerSetting.dat goes on after its entries";
 }
 
 }  // namespace QL::Testing

@@ -43,7 +43,7 @@ inline constexpr std::string_view HandedOver = "has taken over the launch.";
                                              const std::filesystem::path& cdn);
 
 /// Empty when PlayerSetting.dat is missing or whole: its frame, its count, and entries that end
-/// where the file ends, sorted by name.
+/// where the file ends, sorted by name; and so for Preferences.dat.
 [[nodiscard]] std::string SettingsDamage(const std::filesystem::path& data);
 
 [[nodiscard]] std::optional<Bytes> ReadIfThere(const std::filesystem::path& file);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +98,12 @@ struct ServerCase {
     FaultyCdn::Fault fault;
     /// Launches with the fault before the healthy ones.
     int faultyLaunches = 1;
+    /// Seconds that a faulty launch is given. One that fails waits for the player to retry.
+    int timeout = 4;
+    /// What the faulty launch's last error says.
+    std::string reason;
+    /// Whether a faulty launch has to resume a download.
+    bool resumes = false;
 };
 
 void PrintTo(const ServerCase& served, std::ostream* out) {
@@ -123,7 +130,9 @@ std::vector<ServerCase> ServerCases() {
              call.Send(std::string_view(file).substr(0, file.size() / 2));
              call.Drop();
              return true;
-         }},
+         },
+         1, 4, "transfer closed"},
+        // The download's own time-out, 30 s in the sample's launch scene, ends the wait.
         {"Stalls",
          [](HttpCall& call, const std::string&, int) {
              if (IsManifest(call)) {
@@ -131,7 +140,8 @@ std::vector<ServerCase> ServerCases() {
              }
              call.Stall();
              return true;
-         }},
+         },
+         1, 35, "Timeout"},
         // The first launch leaves halves behind; the second asks for the rest, and gets it all.
         {"IgnoresRange",
          [](HttpCall& call, const std::string& file, int asked) {
@@ -147,10 +157,10 @@ std::vector<ServerCase> ServerCases() {
              }
              return true;
          },
-         2},
-        {"Answers404WithABody", answering(404)},
-        {"Answers416WithABody", answering(416)},
-        {"Answers500WithABody", answering(500)},
+         2, 4, "", true},
+        {"Answers404WithABody", answering(404), 1, 4, "HTTP 404"},
+        {"Answers416WithABody", answering(416), 1, 4, "HTTP 416"},
+        {"Answers500WithABody", answering(500), 1, 4, "HTTP 500"},
         {"AnswersTheManifestWith500",
          [](HttpCall& call, const std::string&, int) {
              if (!IsManifest(call)) {
@@ -158,7 +168,8 @@ std::vector<ServerCase> ServerCases() {
              }
              call.Reply(500, "<html><body>Error 500</body></html>");
              return true;
-         }},
+         },
+         1, 4, "ResManifest.dat: HTTP 500"},
         {"GzipsTheBody",
          [](HttpCall& call, const std::string& file, int) {
              const Bytes packed = Gzip(AsBytes(file));
@@ -174,7 +185,8 @@ std::vector<ServerCase> ServerCases() {
              wrong[wrong.size() / 2] = static_cast<char>(wrong[wrong.size() / 2] ^ 0x55);
              call.ReplyWithFile(wrong);
              return true;
-         }},
+         },
+         1, 4, "Failed to verify downloaded file"},
     };
 }
 
@@ -191,15 +203,25 @@ TEST_P(ServerFault, FailsWithAReasonAndTheNextLaunchesHandOverWithThePublishedBy
     PlayerProcess::Finished faulty;
     std::string faults;
     for (int launch = 0; launch < GetParam().faultyLaunches; ++launch) {
-        faulty = LaunchPlayer(data, services.AccountUrl(), {}, 4);
+        faulty = LaunchPlayer(data, services.AccountUrl(), {}, GetParam().timeout);
         if (launch + 1 < GetParam().faultyLaunches && !HandedOverWell(faulty)) {
             faults += FailureFaults(faulty);
         }
     }
     cdn.faulty = false;
+    const auto requests = server.TakeRequests();
+    if (GetParam().resumes && std::ranges::none_of(requests, [](const std::string& request) {
+            return request.find("bytes=") != std::string::npos;
+        })) {
+        faults += "no download was resumed\n";
+    }
     std::cout << "The faulty launch ended with " << faulty.status << ", saying last:\n"
               << LastLine(faulty.out) << "\n"
               << LastLine(faulty.err) << "\n";
+    if (!GetParam().reason.empty() &&
+        LastLine(faulty.err).find(GetParam().reason) == std::string::npos) {
+        faults += "its last error does not say \"" + GetParam().reason + "\"\n";
+    }
     faults += Recovery(faulty, data, services.AccountUrl(), FirstCdn);
     EXPECT_EQ(faults, "") << "the faulty launch said:\n" << faulty.out << faulty.err;
 }
