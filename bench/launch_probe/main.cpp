@@ -5,9 +5,13 @@
 //
 // It writes "handover <n>", the frames up to and including the one in which the game's
 // GameMode_Preload took over, and "idle <share>", the process's CPU time over the wall time of
-// that many frames once the launch is done. Then it quits. The player's own report goes to the
-// standard error. The exit status is the player's, or 1 when the launch did not get that far.
+// that many frames once the launch is done. Then it quits. After those come the frames up to done
+// as "frames <n>", how many of them kept the main thread busy for longer than a frame as
+// "over <n>", the longest of them in milliseconds as "longest <ms>", and the 99th percentile of the
+// wall time between the ends of two frames as "interval99 <ms>". The player's own report goes to
+// the standard error. The exit status is the player's, or 1 when the launch did not get that far.
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,9 +40,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double CpuSeconds() {
+double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec time = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    clock_gettime(clock, &time);
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
@@ -49,6 +54,11 @@ struct Findings {
     std::optional<std::pair<Clock::time_point, double>> done;
     int framesSinceDone = 0;
     std::optional<double> idleShare;
+    /// Of each frame up to done: the main thread's time since the end of the frame before, and
+    /// the wall time.
+    std::vector<double> busy;
+    std::vector<double> intervals;
+    std::optional<std::pair<Clock::time_point, double>> lastEnd;
 };
 
 Findings s_Findings;
@@ -72,6 +82,16 @@ class LaunchProbe final : public Platform::Component {
     void OnEndOfFrame() override {
         Findings& findings = s_Findings;
         ++findings.frames;
+        if (!findings.done) {
+            const Clock::time_point now = Clock::now();
+            const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            if (findings.lastEnd) {
+                findings.busy.push_back(cpu - findings.lastEnd->second);
+                findings.intervals.push_back(
+                    std::chrono::duration<double>(now - findings.lastEnd->first).count());
+            }
+            findings.lastEnd.emplace(now, cpu);
+        }
         if (!findings.handover && IsHandedOver()) {
             findings.handover = findings.frames;
         }
@@ -118,6 +138,15 @@ int Probe(const std::string& packagePath, const std::string& data, const std::st
         return outcome.status == Player::Success ? Player::Failure : outcome.status;
     }
     std::printf("handover %d\nidle %.4f\n", *s_Findings.handover, *s_Findings.idleShare);
+    std::vector<double>& busy = s_Findings.busy;
+    std::vector<double>& intervals = s_Findings.intervals;
+    const double frameLength = 1.0 / 30;
+    std::ranges::sort(busy);
+    std::ranges::sort(intervals);
+    std::printf("frames %zu\nover %td\nlongest %.2f\ninterval99 %.2f\n", busy.size(),
+                busy.end() - std::ranges::upper_bound(busy, frameLength),
+                busy.empty() ? 0.0 : busy.back() * 1000,
+                intervals.empty() ? 0.0 : intervals[intervals.size() * 99 / 100] * 1000);
     return outcome.status;
 }
 

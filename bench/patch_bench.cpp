@@ -1,0 +1,580 @@
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/utility/compression.h"
+#include "base/utility/crc32.h"
+#include "base/utility/default_compression_helper.h"
+#include "platform/runtime/composite_format.h"
+#include "platform/runtime/file_stream.h"
+#include "platform/runtime/memory_stream.h"
+#include "resource/catalog/resource_table.h"
+#include "resource/manifest/manifest_file.h"
+#include "resource/manifest/resource_manifest_serializer.h"
+#include "sample/services.h"
+#include "support/temp_directory.h"
+#include "targets.h"
+
+extern char** environ;
+
+// Patches of a large content update, served by nginx on loopback, against curl fetching the same
+// files. Each launch runs in a process of its own, from a device that the sample's own update has
+// already brought up to date, so that what it downloads is the content below and its manifest.
+namespace QL::Bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int SmallCount = 2000;
+constexpr int LargeCount = 16;
+constexpr std::int64_t LargeSize = 16 << 20;
+constexpr std::int64_t HugeSize = std::int64_t{1} << 30;
+
+const std::string SamplePackage = QL_SAMPLE_BUILD_PATH "/package";
+
+struct Spawned {
+    /// The exit status, or -1 when the program could not be run or did not exit.
+    int status = -1;
+    double seconds = 0;
+    /// The process's peak resident memory, when it was measured.
+    double peakMiB = 0;
+    std::string out;
+    std::string err;
+};
+
+/// Runs a program found on the path to its end, its output and error kept in `directory`. With
+/// `measurePeak` it runs under GNU time, which forks it from a process of its own: a process that
+/// this one spawned itself would count this one's memory as its own peak.
+Spawned Run(const fs::path& directory, std::vector<std::string> words, bool measurePeak = false) {
+    const std::string peak = directory / "peak";
+    if (measurePeak) {
+        words.insert(words.begin(), {"time", "-f", "%M", "-o", peak, "--"});
+    }
+    const std::string out = directory / "out";
+    const std::string err = directory / "err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    Spawned spawned;
+    const Clock::time_point start = Clock::now();
+    pid_t process = 0;
+    const int failure = posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (failure == 0 && waitpid(process, &status, 0) == process && WIFEXITED(status)) {
+        spawned.status = WEXITSTATUS(status);
+    }
+    spawned.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto text = [](const std::string& path) {
+        const auto bytes = Platform::ReadFile(path);
+        return bytes ? std::string(AsText(*bytes)) : std::string();
+    };
+    spawned.out = text(out);
+    spawned.err = text(err);
+    if (measurePeak) {
+        spawned.peakMiB = std::strtod(text(peak).c_str(), nullptr) / 1024;
+    }
+    return spawned;
+}
+
+std::string LastLine(std::string text) {
+    while (text.ends_with('\n')) {
+        text.pop_back();
+    }
+    return text.substr(text.find_last_of('\n') + 1);
+}
+
+/// Bytes that do not compress, the same in every run.
+class Noise {
+public:
+    explicit Noise(std::uint64_t seed) : m_State(seed * 0x9E3779B97F4A7C15 + 1) {}
+
+    std::uint64_t Next() {
+        m_State ^= m_State << 13;
+        m_State ^= m_State >> 7;
+        m_State ^= m_State << 17;
+        return m_State;
+    }
+
+    void Fill(ByteSpan bytes) {
+        for (std::size_t at = 0; at < bytes.size(); at += sizeof(std::uint64_t)) {
+            const std::uint64_t word = Next();
+            std::memcpy(bytes.data() + at, &word, std::min(sizeof word, bytes.size() - at));
+        }
+    }
+
+private:
+    std::uint64_t m_State;
+};
+
+struct Extra {
+    std::string name;
+    std::int64_t size = 0;
+    bool isInContainer = false;
+};
+
+/// The sample's CDN tree at the next version, with `extras` added as plain binaries, each a file
+/// of its own on the CDN as the packer makes them. Answers the new files' paths in `tree`.
+std::vector<std::string> Publish(const fs::path& tree, const std::vector<Extra>& extras) {
+    const fs::path platform = tree / "Android";
+    fs::create_directories(tree);
+    fs::copy(QL_SAMPLE_BUILD_PATH "/cdn/Android", platform, fs::copy_options::recursive);
+    const std::string manifestPath = platform / Resource::ResManifestFileName;
+    Resource::ResourceManifest::Contents contents =
+        Resource::ReadManifest(Platform::ReadFile(manifestPath).value(), "update").GetContents();
+    ++contents.ResourceVersion;
+    const auto indexOf = [](std::vector<std::string>& names, const std::string& name) {
+        const auto index = std::ranges::find(names, name) - names.begin();
+        if (index == std::ssize(names)) {
+            names.push_back(name);
+        }
+        return static_cast<std::int32_t>(index);
+    };
+    const std::int32_t directory =
+        indexOf(contents.AssetDirectories, "Assets/Works/Resource/Bench/");
+    const auto loose = static_cast<std::uint8_t>(indexOf(contents.FileSystemNames, ""));
+    const auto container = static_cast<std::uint8_t>(indexOf(contents.FileSystemNames, "bench"));
+    const std::size_t first = contents.Resources.size();
+    Bytes chunk(1 << 20);
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+        const Extra& extra = extras[i];
+        Noise noise(i + 1);
+        Utility::Verifier::Crc32 hasher;
+        Platform::FileStream file((platform / ("new-" + std::to_string(i))).string(),
+                                  Platform::FileMode::Create);
+        for (std::int64_t left = extra.size; left > 0;) {
+            const auto part = ByteSpan(chunk).first(
+                static_cast<std::size_t>(std::min<std::int64_t>(left, std::ssize(chunk))));
+            noise.Fill(part);
+            hasher.HashCore(part);
+            file.Write(part);
+            left -= std::ssize(part);
+        }
+        const auto crc = static_cast<std::int32_t>(hasher.HashFinal());
+        contents.Assets.push_back({extra.name + ".bytes",
+                                   static_cast<std::int32_t>(contents.Resources.size()),
+                                   directory});
+        contents.Resources.push_back({.Name = "bench/" + extra.name,
+                                      .LoadType = Resource::LoadType::LoadFromBinary,
+                                      .FileSystemIndex = extra.isInContainer ? container : loose,
+                                      .Length = static_cast<std::int32_t>(extra.size),
+                                      .HashCode = crc,
+                                      .VerifyCode = crc});
+    }
+    const Resource::ResourceManifest manifest(std::move(contents));
+    Resource::ValidateManifest(manifest, "new");
+    std::vector<std::string> files = {(fs::path("Android") / Resource::ResManifestFileName)};
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+        const std::string name = Resource::DescribeResource(manifest, first + i).FileName();
+        fs::create_directories((platform / name).parent_path());
+        fs::rename(platform / ("new-" + std::to_string(i)), platform / name);
+        files.push_back(fs::path("Android") / name);
+    }
+    Platform::MemoryStream plain;
+    Platform::MemoryStream packed;
+    if (!Resource::ResourceManifestSerializer().Serialize(plain, manifest) ||
+        !DefaultCompressionHelper().Compress(plain.Contents(), packed)) {
+        throw std::runtime_error("The manifest could not be written.");
+    }
+    Platform::FileStream(manifestPath, Platform::FileMode::Create).Write(packed.Contents());
+    return files;
+}
+
+std::vector<Extra> Smalls() {
+    std::vector<Extra> smalls;
+    smalls.reserve(SmallCount);
+    Noise sizes(7);
+    for (int i = 0; i < SmallCount; ++i) {
+        smalls.push_back({.name = "small/" + std::to_string(i),
+                          .size = static_cast<std::int64_t>(4 + sizes.Next() % 61) << 10,
+                          .isInContainer = i % 2 == 1});
+    }
+    return smalls;
+}
+
+std::vector<Extra> Larges() {
+    std::vector<Extra> larges;
+    larges.reserve(LargeCount);
+    for (int i = 0; i < LargeCount; ++i) {
+        larges.push_back(
+            {.name = "large/" + std::to_string(i), .size = LargeSize, .isInContainer = i % 2 == 1});
+    }
+    return larges;
+}
+
+int FreePort() {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t size = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    const bool found =
+        ::bind(socket, generic, size) == 0 && ::getsockname(socket, generic, &size) == 0;
+    ::close(socket);
+    if (!found) {
+        throw std::runtime_error("There is no free port.");
+    }
+    return ntohs(address.sin_port);
+}
+
+/// The trees that the benchmarks patch from, each a folder of "cdn/", served by one nginx with
+/// the configuration of sample/nginx.conf, and a device that the sample's update is applied to.
+class Trees {
+public:
+    static Trees& Get() {
+        static Trees s_Trees;
+        return s_Trees;
+    }
+
+    Trees(const Trees&) = delete;
+    Trees& operator=(const Trees&) = delete;
+
+    ~Trees() {
+        if (m_Nginx > 0) {
+            kill(m_Nginx, SIGTERM);
+            waitpid(m_Nginx, nullptr, 0);
+        }
+    }
+
+    /// "" before the trees are ready.
+    [[nodiscard]] const std::string& Problem() const { return m_Problem; }
+
+    const std::vector<std::string>& Files(const std::string& tree) { return m_Files.at(tree); }
+
+    /// Fails the launch when its device holds less than the bytes that the tree added.
+    void CheckPatched(const std::string& tree, const fs::path& data, Spawned& launch) {
+        std::int64_t bytes = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(data)) {
+            bytes += entry.is_regular_file() ? static_cast<std::int64_t>(entry.file_size()) : 0;
+        }
+        if (launch.status == 0 && bytes < m_Bytes[tree]) {
+            launch.status = -1;
+            launch.err = Platform::Format("The device holds {0} bytes after the patch.", bytes);
+        }
+    }
+
+    /// The account service whose start-up information names the tree on nginx.
+    const Sample::SampleServices& Services(const std::string& tree) {
+        auto& services = m_Services[tree];
+        if (!services) {
+            services = std::make_unique<Sample::SampleServices>(
+                Sample::SampleServices::Options{.cdnUrl = m_Url + "/" + tree});
+        }
+        return *services;
+    }
+
+    /// A new copy of the device that holds the sample's update, as the folder `name`.
+    std::string Device(const std::string& name) {
+        const fs::path data = m_Directory / name;
+        fs::remove_all(data);
+        fs::copy(m_Directory / "device", data, fs::copy_options::recursive);
+        return data;
+    }
+
+    [[nodiscard]] const std::string& Url() const { return m_Url; }
+    [[nodiscard]] std::string Scratch() const { return m_Directory.Path(); }
+    [[nodiscard]] std::string Root() const { return m_Directory / "cdn"; }
+
+private:
+    Trees() {
+        try {
+            Start();
+        } catch (const std::exception& error) {
+            m_Problem = error.what();
+        }
+    }
+
+    void Start() {
+        Utility::Compression::SetCompressionHelper(std::make_shared<DefaultCompressionHelper>());
+        // Started by root, nginx serves as another user.
+        fs::permissions(m_Directory.Path(), fs::perms::others_exec, fs::perm_options::add);
+        const fs::path cdn = m_Directory / "cdn";
+        fs::create_directories(cdn / "base");
+        fs::copy(QL_SAMPLE_BUILD_PATH "/cdn", cdn / "base", fs::copy_options::recursive);
+        const std::vector<Extra> smalls = Smalls();
+        const std::vector<Extra> larges = Larges();
+        std::vector<Extra> all = smalls;
+        all.insert(all.end(), larges.begin(), larges.end());
+        std::vector<Extra> huge = all;
+        huge.push_back({.name = "huge", .size = HugeSize});
+        for (const auto& [tree, extras] :
+             {std::pair<std::string, const std::vector<Extra>&>("all", all),
+              {"small", smalls},
+              {"large", larges},
+              {"huge", huge}}) {
+            m_Files[tree] = Publish(cdn / tree, extras);
+            for (const Extra& extra : extras) {
+                m_Bytes[tree] += extra.size;
+            }
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(cdn)) {
+            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
+                            fs::perm_options::add);
+        }
+
+        std::ifstream source(QL_SAMPLE_SOURCE_PATH "/nginx.conf");
+        const std::string config{std::istreambuf_iterator<char>(source), {}};
+        m_Url = Platform::Format("http://127.0.0.1:{0}", FreePort());
+        m_Directory.Write("nginx.conf",
+                          AsBytes(std::regex_replace(
+                              config, std::regex("listen 127\\.0\\.0\\.1:8080;"),
+                              "listen " + m_Url.substr(std::string_view("http://").size()) + ";")));
+        const std::string prefix = m_Directory.Path() + "/";
+        const std::string conf = m_Directory / "nginx.conf";
+        m_Nginx = fork();
+        if (m_Nginx == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
+            execlp("nginx", "nginx", "-p", prefix.c_str(), "-c", conf.c_str(), nullptr);
+            _exit(127);
+        }
+        const fs::path probe = m_Directory / "probe";
+        fs::create_directories(probe);
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(m_Nginx, nullptr, WNOHANG) == m_Nginx) {
+                m_Nginx = -1;
+                throw std::runtime_error("nginx did not start; packages.txt has it.");
+            }
+            if (Run(probe, {"curl", "-sf", "-o", "/dev/null",
+                            m_Url + "/base/Android/" + "ResManifest.dat"})
+                    .status == 0) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+
+        const Spawned first =
+            Run(m_Directory.Path(),
+                {QL_PLAYER_PATH, "--package", SamplePackage, "--data", m_Directory / "device",
+                 "--account-url", Services("base").AccountUrl(), "--headless", "--until", "done",
+                 "--timeout", "120", "--frame-rate", "0"});
+        if (first.status != 0) {
+            throw std::runtime_error("The first launch failed: " + LastLine(first.err));
+        }
+    }
+
+    Testing::TempDirectory m_Directory;
+    std::string m_Url;
+    pid_t m_Nginx = -1;
+    std::string m_Problem;
+    std::map<std::string, std::vector<std::string>> m_Files;
+    std::map<std::string, std::int64_t> m_Bytes;
+    std::map<std::string, std::unique_ptr<Sample::SampleServices>> m_Services;
+};
+
+/// Fetches the tree's new files with four transfers at a time into a new folder, and syncs.
+/// Answers the seconds, or a negative number on failure.
+double Curl(Trees& trees, const std::string& tree) {
+    const fs::path into = fs::path(trees.Scratch()) / ("curl-" + tree);
+    fs::remove_all(into);
+    fs::create_directories(into);
+    std::ostringstream config;
+    for (const std::string& file : trees.Files(tree)) {
+        config << "url = \"" << trees.Url() << "/" << tree << "/" << file << "\"\noutput = \""
+               << (into / file).string() << "\"\n";
+    }
+    const std::string configPath = fs::path(trees.Scratch()) / "curl.config";
+    Platform::FileStream(configPath, Platform::FileMode::Create).Write(AsBytes(config.str()));
+    const Clock::time_point start = Clock::now();
+    const Spawned curl = Run(trees.Scratch(), {"curl", "--parallel", "--parallel-max", "4", "-sSf",
+                                               "--create-dirs", "--config", configPath});
+    sync();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    fs::remove_all(into);
+    return curl.status == 0 ? seconds : -1;
+}
+
+struct Launched {
+    Spawned process;
+    /// The seconds to the end of the process and of a sync after it.
+    double seconds = 0;
+};
+
+/// ql-player at `--frame-rate 0` from the device of the sample's update, to done.
+Launched LaunchFast(Trees& trees, const std::string& tree) {
+    const std::string data = trees.Device("device-" + tree);
+    Launched launched;
+    const Clock::time_point start = Clock::now();
+    launched.process = Run(trees.Scratch(),
+                           {QL_PLAYER_PATH, "--package", SamplePackage, "--data", data,
+                            "--account-url", trees.Services(tree).AccountUrl(), "--headless",
+                            "--until", "done", "--timeout", "300", "--frame-rate", "0"},
+                           true);
+    sync();
+    launched.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    trees.CheckPatched(tree, data, launched.process);
+    fs::remove_all(data);
+    return launched;
+}
+
+struct Probed {
+    Spawned process;
+    double seconds = 0;
+    double frames = 0;
+    /// Frames whose main thread was busy for longer than a frame.
+    double over = 0;
+    double longestMs = 0;
+    double p99IntervalMs = 0;
+};
+
+/// The launch probe at 30 frames a second from the device of the sample's update, to done.
+std::optional<Probed> LaunchAt30(Trees& trees, const std::string& tree) {
+    const std::string data = trees.Device("probe-" + tree);
+    Probed probed;
+    const Clock::time_point start = Clock::now();
+    probed.process = Run(trees.Scratch(), {QL_LAUNCH_PROBE_PATH, SamplePackage, data,
+                                           trees.Services(tree).AccountUrl(), "1"});
+    sync();
+    probed.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    trees.CheckPatched(tree, data, probed.process);
+    fs::remove_all(data);
+    std::istringstream findings(probed.process.out);
+    std::map<std::string, double> figures;
+    std::string name;
+    double value = 0;
+    while (findings >> name >> value) {
+        figures[name] = value;
+    }
+    if (probed.process.status != 0 || !figures.contains("over")) {
+        return std::nullopt;
+    }
+    probed.frames = figures["frames"];
+    probed.over = figures["over"];
+    probed.longestMs = figures["longest"];
+    probed.p99IntervalMs = figures["interval99"];
+    return probed;
+}
+
+/// Also says why, as the summary leaves out what was skipped.
+void Skip(benchmark::State& state, const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    state.SkipWithError(why.c_str());
+}
+
+bool Ready(benchmark::State& state, Trees& trees) {
+    if (!trees.Problem().empty()) {
+        Skip(state, trees.Problem());
+        return false;
+    }
+    return true;
+}
+
+/// The whole launch at `--frame-rate 0`, to its data synced to disk, against curl fetching the same
+/// files four at a time and syncing. Also the launch's peak resident memory, and the same with a
+/// file of 1 GiB more in the patch.
+void PatchEverything(benchmark::State& state) {
+    Trees& trees = Trees::Get();
+    if (!Ready(state, trees)) {
+        return;
+    }
+    double curl = 0;
+    Launched nothing;
+    Launched launch;
+    Launched huge;
+    for ([[maybe_unused]] auto iteration : state) {
+        nothing = LaunchFast(trees, "base");
+        curl = Curl(trees, "all");
+        launch = LaunchFast(trees, "all");
+        huge = LaunchFast(trees, "huge");
+    }
+    if (curl <= 0 || launch.process.status != 0 || huge.process.status != 0) {
+        Skip(state, curl <= 0 ? "curl failed."
+                              : "The launch failed: " + LastLine(launch.process.err) + " " +
+                                    LastLine(huge.process.err));
+        return;
+    }
+    state.counters["curl s"] = curl;
+    state.counters["launch s"] = launch.seconds;
+    state.counters["over curl"] = launch.seconds / curl;
+    state.counters["peak MiB nothing to patch"] = nothing.process.peakMiB;
+    state.counters["peak MiB"] = launch.process.peakMiB;
+    state.counters["peak MiB with 1 GiB"] = huge.process.peakMiB;
+}
+
+BENCHMARK(PatchEverything)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+/// At 30 frames a second: the 16 large files alone against curl's time for them and a launch
+/// with nothing to patch, the frames on the way, and the small files alone, in files a second.
+void PatchAt30Frames(benchmark::State& state) {
+    Trees& trees = Trees::Get();
+    if (!Ready(state, trees)) {
+        return;
+    }
+    double curl = 0;
+    std::optional<Probed> nothing;
+    std::optional<Probed> large;
+    std::optional<Probed> small;
+    for ([[maybe_unused]] auto iteration : state) {
+        curl = Curl(trees, "large");
+        nothing = LaunchAt30(trees, "base");
+        large = LaunchAt30(trees, "large");
+        small = LaunchAt30(trees, "small");
+    }
+    if (curl <= 0 || !nothing || !large || !small) {
+        const std::string why = nothing
+                                    ? large ? small ? "" : small->process.err : large->process.err
+                                    : nothing->process.err;
+        Skip(state, "A launch failed: " + LastLine(why));
+        return;
+    }
+    state.counters["curl s"] = curl;
+    state.counters["nothing s"] = nothing->seconds;
+    state.counters["large s"] = large->seconds;
+    state.counters["large over curl"] = (large->seconds - nothing->seconds) / curl;
+    state.counters["share over"] = large->over / large->frames;
+    state.counters["longest ms"] = large->longestMs;
+    state.counters["interval p99 ms"] = large->p99IntervalMs;
+    state.counters["nothing share over"] = nothing->over / nothing->frames;
+    state.counters["nothing longest ms"] = nothing->longestMs;
+    state.counters["small files/s"] = SmallCount / (small->seconds - nothing->seconds);
+    state.counters["small share over"] = small->over / small->frames;
+}
+
+BENCHMARK(PatchAt30Frames)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+constexpr const char* Everything = "PatchEverything/iterations:1/repeats:1";
+constexpr const char* At30 = "PatchAt30Frames/iterations:1/repeats:1";
+
+[[maybe_unused]] const Target Targets[] = {
+    Target::AtMost(Everything, "over curl", 1.5),
+    Target::AtMost(Everything, "peak MiB", 64),
+    Target::AtMost(Everything, "peak MiB with 1 GiB", 64),
+    // The time beyond a launch with nothing to patch.
+    Target::AtMost(At30, "large over curl", 2),
+    // 99 frames in 100 within 1/30 s of the main thread's time.
+    Target::AtMost(At30, "share over", 0.01),
+    Target::AtMost(At30, "small share over", 0.01),
+};
+
+}  // namespace
+}  // namespace QL::Bench
