@@ -74,6 +74,10 @@ void FileStream::Sync() {
     Checked([&] { return ::fsync(m_Descriptor); });
 }
 
+void FileStream::SyncFileSystem() {
+    Checked([&] { return ::syncfs(m_Descriptor); });
+}
+
 std::optional<Bytes> ReadFile(const std::string& path) {
     try {
         return FileStream(path, FileMode::Read).ReadToEnd();
@@ -87,6 +91,10 @@ std::optional<Bytes> ReadFile(const std::string& path) {
 
 void SyncPath(const std::string& path) {
     FileStream(path, FileMode::Read).Sync();
+}
+
+void SyncFileSystemOf(const std::string& path) {
+    FileStream(path, FileMode::Read).SyncFileSystem();
 }
 
 void ReplaceFile(const std::string& path, ByteView contents, FilePrivacy privacy) {

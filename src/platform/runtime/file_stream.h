@@ -38,6 +38,9 @@ public:
     /// Returns once what was written is on the disk.
     void Sync();
 
+    /// Returns once all that anyone wrote to the file system that holds the file is on the disk.
+    void SyncFileSystem();
+
 private:
     /// Makes a system call, again when a signal interrupted it, and throws when it fails.
     template <class Call>
@@ -52,6 +55,10 @@ private:
 
 /// Returns once the file, or the directory's list of names, is on the disk.
 void SyncPath(const std::string& path);
+
+/// Returns once all that was written to the file system that holds the path is on the disk. For
+/// many files at once this is far quicker than a SyncPath of each.
+void SyncFileSystemOf(const std::string& path);
 
 /// Gives the file new contents, creating it and its directory when missing. Whether the call
 /// returns, throws or is killed, the file holds either its old contents or all of the new.

@@ -1,6 +1,7 @@
 #include "resource/storage/sandbox.h"
 
 #include <algorithm>
+#include <ranges>
 #include <sstream>
 
 #include "base/framework_exception.h"
@@ -58,11 +59,19 @@ void Sandbox::Unsynced::Sync() const {
     for (const auto& container : containers) {
         container->Sync();
     }
-    for (const std::string& path : paths) {
-        // A directory may have made way for a file.
-        if (fs::exists(path)) {
-            Platform::SyncPath(path);
+    // Each fsync waits for a commit of the file system's journal of its own: for a thousand files
+    // that is seconds, where one sync of the whole file system takes a fraction of one.
+    constexpr std::size_t ManyPaths = 32;
+    // A directory may have made way for a file.
+    const auto exists = [](const std::string& path) { return fs::exists(path); };
+    if (paths.size() > ManyPaths) {
+        if (const auto path = std::ranges::find_if(paths, exists); path != paths.end()) {
+            Platform::SyncFileSystemOf(*path);
         }
+        return;
+    }
+    for (const std::string& path : paths | std::views::filter(exists)) {
+        Platform::SyncPath(path);
     }
 }
 
