@@ -6,7 +6,8 @@
 namespace QL::FileSystem {
 
 void FileSystemStream::Copy(Platform::Stream& from, Platform::Stream& to, int length) {
-    constexpr int CachedBytesLength = 4096;
+    // Large enough that the system calls cost little beside the copying.
+    constexpr int CachedBytesLength = 64 << 10;
     std::array<std::uint8_t, CachedBytesLength> buffer;
     for (int left = length; left > 0; left -= CachedBytesLength) {
         const ByteSpan chunk = ByteSpan(buffer).first(std::min(left, CachedBytesLength));
