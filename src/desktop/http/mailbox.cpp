@@ -46,7 +46,16 @@ void Mailbox::PutHead(const Platform::HttpHead& head) {
 }
 
 void Mailbox::PutData(ByteView data) {
-    Put([&](Mail& mail) { mail.data.insert(mail.data.end(), data.begin(), data.end()); });
+    Put([&](Mail& mail) {
+        // The sender stops once the mail is full, so it never grows by more than one piece past
+        // its capacity: doubling would keep up to twice that for every transfer.
+        const std::size_t size = mail.data.size() + data.size();
+        if (size > mail.data.capacity()) {
+            mail.data.reserve(
+                std::max(size, std::min(2 * mail.data.capacity(), m_Capacity + data.size())));
+        }
+        mail.data.insert(mail.data.end(), data.begin(), data.end());
+    });
 }
 
 void Mailbox::PutOutcome(Platform::HttpOutcome outcome) {

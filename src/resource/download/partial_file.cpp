@@ -36,10 +36,16 @@ void PartialFile::Append(ByteView bytes) {
     if (m_Crc32) {
         m_Crc32->HashCore(bytes);
     }
-    m_Buffer.insert(m_Buffer.end(), bytes.begin(), bytes.end());
-    if (m_Buffer.size() >= m_FlushSize) {
-        Flush();
+    if (bytes.size() < m_FlushSize) {
+        m_Buffer.insert(m_Buffer.end(), bytes.begin(), bytes.end());
+        if (m_Buffer.size() >= m_FlushSize) {
+            Flush();
+        }
+        return;
     }
+    // What fills the buffer by itself goes out as it is, without a copy that would hold it twice.
+    Flush();
+    m_File.Write(bytes);
 }
 
 void PartialFile::Flush() {

@@ -26,7 +26,10 @@ void WebRequestDownload::Download(std::string downloadUri, std::int64_t fromPosi
         !DownloadAgentHelperComplete || !DownloadAgentHelperError) {
         return;
     }
-    Platform::HttpRequest request{.url = downloadUri, .headers = {{"Accept-Encoding", "gzip"}}};
+    // Each agent's transfer holds this twice while it waits for the main thread, and a download
+    // runs no quicker with more.
+    Platform::HttpRequest request{
+        .url = downloadUri, .headers = {{"Accept-Encoding", "gzip"}}, .readAhead = 512 << 10};
     if (fromPosition > 0) {
         request.headers.emplace_back("Range", Utility::Text::Format("bytes={0}-", fromPosition));
     }
