@@ -16,9 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +30,7 @@
 #include "resource/manifest/manifest_file.h"
 #include "resource/manifest/resource_manifest_serializer.h"
 #include "sample/services.h"
+#include "support/free_port.h"
 #include "support/temp_directory.h"
 #include "targets.h"
 
@@ -233,20 +232,6 @@ std::vector<Extra> Larges() {
     return larges;
 }
 
-int FreePort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    socklen_t size = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    const bool found =
-        ::bind(socket, generic, size) == 0 && ::getsockname(socket, generic, &size) == 0;
-    ::close(socket);
-    if (!found) {
-        throw std::runtime_error("There is no free port.");
-    }
-    return ntohs(address.sin_port);
-}
-
 /// The trees that the benchmarks patch from, each a folder of "cdn/", served by one nginx with
 /// the configuration of sample/nginx.conf, and a device that the sample's update is applied to.
 class Trees {
@@ -344,7 +329,7 @@ private:
 
         std::ifstream source(QL_SAMPLE_SOURCE_PATH "/nginx.conf");
         const std::string config{std::istreambuf_iterator<char>(source), {}};
-        m_Url = Platform::Format("http://127.0.0.1:{0}", FreePort());
+        m_Url = Platform::Format("http://127.0.0.1:{0}", Testing::FreePort());
         m_Directory.Write("nginx.conf",
                           AsBytes(std::regex_replace(
                               config, std::regex("listen 127\\.0\\.0\\.1:8080;"),

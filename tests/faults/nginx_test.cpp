@@ -15,6 +15,7 @@
 #include "sample/services.h"
 #include "support/certificate.h"
 #include "support/checks.h"
+#include "support/free_port.h"
 #include "support/temp_directory.h"
 
 namespace QL::Testing {
@@ -22,20 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Platform::Format;
-
-int FreePort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    socklen_t size = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    const bool found =
-        ::bind(socket, generic, size) == 0 && ::getsockname(socket, generic, &size) == 0;
-    ::close(socket);
-    if (!found) {
-        throw std::runtime_error("There is no free port.");
-    }
-    return ntohs(address.sin_port);
-}
 
 bool Accepts(int port) {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -3,7 +3,6 @@
 #include <regex>
 
 #include <httplib.h>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "platform/scene/application.h"
 #include "sample/services.h"
 #include "support/device.h"
+#include "support/free_port.h"
 
 namespace QL::Testing {
 namespace {
@@ -143,20 +143,6 @@ public:
     std::string url;
 
 private:
-    static int FreePort() {
-        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        socklen_t size = sizeof address;
-        auto* generic = reinterpret_cast<sockaddr*>(&address);
-        const bool found =
-            ::bind(socket, generic, size) == 0 && ::getsockname(socket, generic, &size) == 0;
-        ::close(socket);
-        if (!found) {
-            throw std::runtime_error("There is no free port.");
-        }
-        return ntohs(address.sin_port);
-    }
-
     pid_t m_Process = -1;
 };
 
