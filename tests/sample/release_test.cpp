@@ -1,11 +1,5 @@
-#include <csignal>
-#include <fstream>
-#include <regex>
-
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/runtime/base64.h"
 #include "platform/runtime/file_stream.h"
@@ -14,7 +8,7 @@
 #include "platform/scene/application.h"
 #include "sample/services.h"
 #include "support/device.h"
-#include "support/free_port.h"
+#include "support/nginx.h"
 
 namespace QL::Testing {
 namespace {
@@ -98,57 +92,10 @@ TEST_F(SampleRelease, ThePackageLaunchesAndPatchesToTheCdnsVersion) {
     EXPECT_THAT(services.TakeCdnRequests(), IsEmpty());
 }
 
-/// The nginx of sample/nginx.conf on a free port, serving the sample's CDN tree.
-class Nginx {
-public:
-    Nginx() {
-        // Started by root, nginx serves as another user.
-        std::filesystem::permissions(prefix.Path(), std::filesystem::perms::others_exec,
-                                     std::filesystem::perm_options::add);
-        std::filesystem::create_directory_symlink(QL_SAMPLE_BUILD_PATH "/cdn", prefix / "cdn");
-        std::ifstream source(QL_SAMPLE_SOURCE_PATH "/nginx.conf");
-        const std::string config{std::istreambuf_iterator<char>(source), {}};
-        const int port = FreePort();
-        url = Platform::Format("http://127.0.0.1:{0}", port);
-        prefix.Write("nginx.conf",
-                     AsBytes(std::regex_replace(config, std::regex("listen 127\\.0\\.0\\.1:8080;"),
-                                                Platform::Format("listen 127.0.0.1:{0};", port))));
-        m_Process = fork();
-        if (m_Process == 0) {
-            execlp("nginx", "nginx", "-p", (prefix.Path() + "/").c_str(), "-c",
-                   (prefix / "nginx.conf").c_str(), nullptr);
-            _exit(127);
-        }
-        httplib::Client client(url);
-        RunUntil([&] {
-            if (waitpid(m_Process, nullptr, WNOHANG) == m_Process) {
-                m_Process = -1;
-                throw std::runtime_error("nginx did not start; packages.txt has it.");
-            }
-            return static_cast<bool>(client.Get("/"));
-        });
-    }
-
-    Nginx(const Nginx&) = delete;
-    Nginx& operator=(const Nginx&) = delete;
-
-    ~Nginx() {
-        if (m_Process > 0) {
-            kill(m_Process, SIGTERM);
-            waitpid(m_Process, nullptr, 0);
-        }
-    }
-
-    TempDirectory prefix;
-    std::string url;
-
-private:
-    pid_t m_Process = -1;
-};
-
 TEST_F(SampleRelease, NginxWithTheSamplesConfigServesThePatch) {
-    const Nginx nginx;
-    httplib::Client client(nginx.url);
+    const Nginx nginx({.configuration = QL_SAMPLE_SOURCE_PATH "/nginx.conf",
+                       .root = QL_SAMPLE_BUILD_PATH "/cdn"});
+    httplib::Client client(nginx.Url());
     const auto part = client.Get("/Android/ResManifest.dat",
                                  {{"Range", "bytes=3-"}, {"Accept-Encoding", "gzip"}});
     ASSERT_TRUE(part);
@@ -157,7 +104,7 @@ TEST_F(SampleRelease, NginxWithTheSamplesConfigServesThePatch) {
     EXPECT_EQ(client.Get("/Android/none.res")->status, 404);
 
     Launch("cn");
-    EXPECT_EQ(PatchFrom(nginx.url), "Completed");
+    EXPECT_EQ(PatchFrom(nginx.Url()), "Completed");
     EXPECT_EQ(Load("Works/Resource/Text/Greeting@CN.txt"), "欢迎回来！这段问候随更新从 CDN 而来。");
     EXPECT_NE(Load("Works/Resource/Text/Credits.txt"), "");
 }
