@@ -8,6 +8,7 @@
 
 #include "base/serialization/byte_buf.h"
 #include "base/utility/converter.h"
+#include "base/utility/range_check.h"
 
 namespace QL {
 namespace {
@@ -177,10 +178,7 @@ void ByteBuf::WriteBytesWithoutSize(ByteView bytes) {
 }
 
 void ByteBuf::WriteBytesWithoutSize(ByteView bytes, int offset, int length) {
-    if (!HasRange(bytes, offset, length)) {
-        throw std::invalid_argument("The range does not lie within the bytes.");
-    }
-    WriteBytesWithoutSize(bytes.subspan(offset, length));
+    WriteBytesWithoutSize(Utility::Subrange(bytes, offset, length));
 }
 
 int ByteBuf::BeginWriteSegment() {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "base/utility/range_check.h"
 #include "platform/runtime/utf8.h"
 
 namespace QL::Utility::Converter {
@@ -18,18 +19,10 @@ constexpr char32_t FirstPaired = 0x10000;
 
 std::atomic<float> s_ScreenDpi = 0;
 
-template <class Byte>
-std::span<Byte> Slice(std::span<Byte> bytes, int startIndex, std::int64_t length) {
-    if (!HasRange(bytes, startIndex, length)) {
-        throw std::invalid_argument("The range does not lie within the bytes.");
-    }
-    return bytes.subspan(startIndex, static_cast<std::size_t>(length));
-}
-
 template <class T>
 T Read(ByteView bytes, int startIndex) {
     T value;
-    std::memcpy(&value, Slice(bytes, startIndex, sizeof value).data(), sizeof value);
+    std::memcpy(&value, Subrange(bytes, startIndex, sizeof value).data(), sizeof value);
     return value;
 }
 
@@ -154,7 +147,7 @@ int GetBytes(std::string_view value, ByteSpan buffer, int startIndex) {
 
 int GetBytes(std::string_view value, Encoding encoding, ByteSpan buffer, int startIndex) {
     const Bytes bytes = GetBytes(value, encoding);
-    std::ranges::copy(bytes, Slice(buffer, startIndex, std::ssize(bytes)).begin());
+    std::ranges::copy(bytes, Subrange(buffer, startIndex, std::ssize(bytes)).begin());
     return static_cast<int>(bytes.size());
 }
 
@@ -177,7 +170,7 @@ std::string GetString(ByteView bytes, Encoding encoding) {
 }
 
 std::string GetString(ByteView bytes, int startIndex, int length, Encoding encoding) {
-    return GetString(Slice(bytes, startIndex, length), encoding);
+    return GetString(Subrange(bytes, startIndex, length), encoding);
 }
 
 float ScreenDpi() {
