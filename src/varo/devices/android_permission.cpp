@@ -8,8 +8,10 @@
 namespace VARO::AndroidPermission {
 namespace {
 
-bool s_IsAsking = false;
-int s_Refusals = 0;
+/// The system has been asked, and the user's answer is still to be looked at.
+bool s_Checked = false;
+/// The refusals that followed a request.
+int s_Count = 0;
 
 std::string_view StoragePermission() {
     constexpr int LastLevelWithOnePermission = 32;
@@ -28,21 +30,21 @@ void CheckPermission(const Callback& callback) {
     if (HasPermission()) {
         CallIfSet(callback);
     } else {
-        s_IsAsking = true;
+        s_Checked = true;
         Platform::GetService<Platform::IDevice>().RequestPermission(StoragePermission());
     }
 }
 
 void RequestPermission(const Callback& showPermissionInfo, const Callback& showSettingInfo,
                        const Callback& callback) {
-    if (!std::exchange(s_IsAsking, false)) {
+    if (!std::exchange(s_Checked, false)) {
         return;
     }
     if (HasPermission()) {
         CallIfSet(callback);
-    } else if (++s_Refusals == 1) {
+    } else if (++s_Count == 1) {
         CallIfSet(showPermissionInfo);
-    } else if (s_Refusals == 2) {
+    } else if (s_Count == 2) {
         CallIfSet(showSettingInfo);
     } else {
         Platform::Application::Quitting().Add(&ShowSettings);
