@@ -109,6 +109,7 @@ void ResourceManager::Shutdown() {
         m_Parts->loader->Shutdown();
         m_Parts->patcher.Shutdown();
         m_Parts->catalog.ReplaceTable({});
+        Platform::AssetArchive::UnloadUnusedAssets();
     }
 }
 

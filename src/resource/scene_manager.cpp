@@ -51,10 +51,13 @@ public:
     }
 
     void Shutdown() override {
-        for (const auto& [name, info] : std::exchange(m_LoadedSceneAssets, {})) {
-            Platform::UnloadScene(name).Forget();
+        for (Scenes* scenes : {&m_LoadedSceneAssets, &m_LoadingSceneAssets}) {
+            for (const auto& [name, info] : std::exchange(*scenes, {})) {
+                if (!m_UnloadingSceneAssets.contains(name)) {
+                    Platform::UnloadScene(name).Forget();
+                }
+            }
         }
-        m_LoadingSceneAssets.clear();
     }
 
     [[nodiscard]] bool SceneIsLoaded(std::string_view sceneAssetName) const override {
