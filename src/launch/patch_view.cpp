@@ -2,7 +2,7 @@
 
 #include "base/utility/text.h"
 #include "platform/runtime/type_registry.h"
-#include "resource/resource_manager.h"
+#include "resource/resource_events.h"
 
 namespace QL::LaunchView {
 namespace {
@@ -13,7 +13,6 @@ using Resource::Evt_PatchStateChanged;
 }  // namespace
 
 QL_REGISTER_TYPE(PatchView);
-QL_REGISTER_TYPE(TextLocalizationComponent);
 
 void PatchView::Describe(Platform::TypeBuilder& type) {
     type.Field("patchInfo", &PatchView::m_PatchInfo).Field("progress", &PatchView::m_Progress);
@@ -42,24 +41,10 @@ void PatchView::OnPatchEvent(const std::any& /*sender*/, Event::GameEventArgs& e
             progress->DownloadSpeed / 1000));
         return;
     }
-    const auto* changed = dynamic_cast<const Evt_PatchStateChanged*>(&e);
-    const auto* resources = Launch::SystemResourceManager();
-    if (changed && changed->CurrentState == Resource::PatchState::VersionListDownloaded &&
-        resources && resources->UpdateListCount() > 0) {
-        m_PatchInfo->SetValue(
-            Utility::Text::Format("{0}: {1:N1}MB", Launch::Translate("PatchSize"),
-                                  static_cast<double>(resources->UpdateFileLength()) / 1'000'000));
-    }
-}
-
-void TextLocalizationComponent::Describe(Platform::TypeBuilder& type) {
-    type.Field("KeyWord", &TextLocalizationComponent::m_KeyWord);
-}
-
-void TextLocalizationComponent::OnStart() {
-    m_Txt = Owner().GetComponent<Platform::UI::Text>();
-    if (m_Txt) {
-        m_Txt->SetValue(Launch::Translate(m_KeyWord));
+    if (const auto* changed = dynamic_cast<const Evt_PatchStateChanged*>(&e)) {
+        if (std::optional<std::string> size = Launch::PatchSizeText(*changed)) {
+            m_PatchInfo->SetValue(std::move(*size));
+        }
     }
 }
 

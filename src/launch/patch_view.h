@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "launch/launch_context.h"
 #include "platform/ui/widgets.h"
 
@@ -21,18 +19,6 @@ private:
     /// Scenes may carry it; nothing reads it.
     Platform::Handle<Platform::UI::Slider> m_Progress;
     Launch::EventSubscriptions m_Subscriptions;
-};
-
-/// Gives the text of its object the built-in launch text of `KeyWord` before the first frame.
-class TextLocalizationComponent final : public Platform::Component {
-public:
-    static void Describe(Platform::TypeBuilder& type);
-
-private:
-    void OnStart() override;
-
-    std::string m_KeyWord;
-    Platform::Handle<Platform::UI::Text> m_Txt;
 };
 
 }  // namespace QL::LaunchView
