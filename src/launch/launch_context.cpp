@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "base/framework_exception.h"
+#include "base/utility/text.h"
 #include "base/variables.h"
 #include "core/localization/localization_manager.h"
 #include "resource/res.h"
+#include "resource/resource_events.h"
 #include "resource/resource_manager.h"
 #include "shell/global_accessor.h"
 #include "varo/varo.h"
@@ -28,6 +30,18 @@ void Track(std::string_view eventName) {
 
 Resource::ResourceManager* SystemResourceManager() {
     return dynamic_cast<Resource::ResourceManager*>(_G::ResourceManager());
+}
+
+std::optional<std::string> PatchSizeText(const Resource::Evt_PatchStateChanged& e) {
+    const auto* resources = SystemResourceManager();
+    if (e.CurrentState != Resource::PatchState::VersionListDownloaded || !resources ||
+        resources->UpdateListCount() <= 0) {
+        return std::nullopt;
+    }
+    constexpr double BytesPerMegabyte = 1'000'000;
+    return Utility::Text::Format(
+        "{0}: {1:N1}MB", Translate("PatchSize"),
+        static_cast<double>(resources->UpdateFileLength()) / BytesPerMegabyte);
 }
 
 void Fire(std::any sender, Pooled<Event::GameEventArgs> e) {

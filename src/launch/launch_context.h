@@ -2,6 +2,7 @@
 
 #include <any>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,7 +14,8 @@
 
 namespace QL::Resource {
 class ResourceManager;
-}
+struct Evt_PatchStateChanged;
+}  // namespace QL::Resource
 
 /// What the launch stages and the launch screen reach alike. Main thread only.
 namespace QL::Launch {
@@ -30,6 +32,10 @@ void Track(std::string_view eventName);
 /// The resource module, when it is the system's own; null in editor resource mode and once the
 /// framework has shut down.
 [[nodiscard]] Resource::ResourceManager* SystemResourceManager();
+
+/// "{PatchSize}: {size:N1}MB", the size in decimal megabytes of what the patch is going to fetch,
+/// once its version list is in; nothing for another state, or when there is nothing to fetch.
+[[nodiscard]] std::optional<std::string> PatchSizeText(const Resource::Evt_PatchStateChanged& e);
 
 /// Queues the event for the event module's next update. Nothing happens once that module is gone.
 void Fire(std::any sender, Pooled<Event::GameEventArgs> e);
@@ -57,8 +63,6 @@ public:
 
     /// Unsubscribes them all; once the event module is gone there is nothing to leave.
     void Clear();
-
-    [[nodiscard]] bool IsEmpty() const { return m_Handlers.empty(); }
 
 private:
     std::vector<std::pair<int, Event::GameEventHandler>> m_Handlers;

@@ -15,7 +15,6 @@ using Resource::Evt_PatchStateChanged;
 using Resource::PatchState;
 
 constexpr double KilobytesPerMegabyte = 1024;
-constexpr double BytesPerMegabyte = 1'000'000;
 
 }  // namespace
 
@@ -54,17 +53,9 @@ void GameMode_Patch::OnPatchEvent(const std::any& /*sender*/, Event::GameEventAr
 
 void GameMode_Patch::ReportProgress(const Event::GameEventArgs& e) {
     if (const auto* changed = dynamic_cast<const Evt_PatchStateChanged*>(&e)) {
-        const auto* resources = Launch::SystemResourceManager();
-        if (changed->CurrentState != PatchState::VersionListDownloaded || !resources ||
-            resources->UpdateListCount() <= 0) {
-            return;
+        if (std::optional<std::string> size = Launch::PatchSizeText(*changed)) {
+            Launch::Fire(this, LaunchView::Evt_OnLoadingProgress::Create(std::move(*size), 0, 1));
         }
-        const double megabytes =
-            static_cast<double>(resources->UpdateFileLength()) / BytesPerMegabyte;
-        Launch::Fire(this, LaunchView::Evt_OnLoadingProgress::Create(
-                               Utility::Text::Format("{0}: {1:N1}MB",
-                                                     Launch::Translate("PatchSize"), megabytes),
-                               0, 1));
         return;
     }
     const auto& progress = dynamic_cast<const Evt_DownloadFilesProgress&>(e);
