@@ -68,7 +68,7 @@ void RadialBlurRenderFeature::AddRenderPasses(ScriptableRenderer& renderer,
         Console::Error("径向模糊材质球丢失！");
         return;
     }
-    m_ScriptablePass->SetSource(ScriptableRenderer::CameraColorTarget());
+    m_ScriptablePass->setupmypass(ScriptableRenderer::CameraColorTarget());
     renderer.EnqueuePass(*m_ScriptablePass);
 }
 

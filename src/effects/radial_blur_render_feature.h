@@ -26,9 +26,9 @@ public:
         RadialBlurPass(Platform::RenderPassEvent event,
                        Platform::Handle<Platform::Material> material, std::string name);
 
+        /// The image that the pass blurs in place: the setter of `Source`.
         void setupmypass(Platform::RenderTargetIdentifier source) { m_Source = source; }
         [[nodiscard]] Platform::RenderTargetIdentifier Source() const { return m_Source; }
-        void SetSource(Platform::RenderTargetIdentifier source) { m_Source = source; }
 
         void Execute(Platform::ScriptableRenderContext& context,
                      const Platform::RenderingData& renderingData) override;
