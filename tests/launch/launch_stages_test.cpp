@@ -2,11 +2,13 @@
 #include "launch/consent_stages.h"
 #include "launch_fixture.h"
 #include "platform/scene/application.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/search.h"
 #include "platform/services/preference_store.h"
 #include "platform/services/service.h"
+#include "resource/res.h"
 #include "resource/resource_events.h"
 #include "shell/global_accessor.h"
 #include "shell/launch_events.h"
@@ -145,6 +147,29 @@ TEST_F(Launching, EditorResourceModeIsRefusedAndTheLaunchWaits) {
     EXPECT_EQ(CurrentStage(), "GameMode_InitRes");
     EXPECT_THAT(TakeLaunchEvents(), IsEmpty());
     EXPECT_EQ(SceneObject::Find(ContentPath), nullptr);
+}
+
+// The panels share an archive, which the one that is held keeps open: only the unloading of
+// unused assets takes the other.
+TEST_F(Launching, LowMemoryUnloadsTheAssetsThatNothingHolds) {
+    Launch({.withStages = false});
+    StepFrames();
+    OpenResources();
+    const Res::AssetHandle held = Await(Res::LoadAsset("Prefab/Panel/AlertPanel.prefab", 0));
+    std::stop_token unusedEnd;
+    {
+        const Res::AssetHandle unused =
+            Await(Res::LoadAsset("Prefab/Panel/LaunchContent.prefab", 0));
+        unusedEnd = unused->DestroyToken();
+        Res::UnloadAsset(unused);
+    }
+    StepFrames(2);
+    EXPECT_FALSE(unusedEnd.stop_requested());
+    Platform::FrameLoop::NotifyLowMemory();
+    StepFrames(2);
+    EXPECT_TRUE(unusedEnd.stop_requested());
+    EXPECT_TRUE(held);
+    Res::UnloadAsset(held);
 }
 
 TEST_F(Launching, ARestartRunsTheLaunchAgainWithoutDoublingAHandlerOrARequest) {
