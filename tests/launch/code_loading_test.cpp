@@ -1,6 +1,8 @@
+#include "launch/load_assemblies_stage.h"
 #include "launch_fixture.h"
 #include "platform/scene/application.h"
 #include "platform/services/service.h"
+#include "shell/global_accessor.h"
 
 namespace QL::Testing {
 namespace {
@@ -61,6 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
                   .dllConfig = R"({"AotDllNames": [], "HotfixDllNames": []})",
                   .files = {}}),
     CaseName);
+
+TEST_F(Launching, TheGamesCodeMaySupplementMoreMetadataWithTheSameChecks) {
+    Content content = Signed();
+    content.files["AotDlls/More.bytes"] = key.Sign("more");
+    content.files["AotDlls/Bad.bytes"] = Noise(200);
+    Install(content);
+    Launch();
+    FollowTo("GameMode_Preload");
+    auto& stage = *_G::Procedure()->GetProcedure<GameModes::GameMode_LoadAssemblies>();
+    Await(stage.LoadMetadataForAOTAssemblies({"More", "Aot"}));
+    EXPECT_FAILS(Await(stage.LoadMetadataForAOTAssemblies({"More", "Bad"})),
+                 "'AotDlls/Bad.bytes' is not signed with the code signing key.");
+    EXPECT_THAT(loader->calls,
+                ElementsAre("metadata aot", "load game", "metadata more", "metadata aot"));
+}
 
 struct FailureCase {
     friend void PrintTo(const FailureCase& self, std::ostream* os) { *os << self.name; }
