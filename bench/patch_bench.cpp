@@ -1,23 +1,15 @@
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/utility/compression.h"
@@ -26,15 +18,14 @@
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/memory_stream.h"
+#include "program.h"
 #include "resource/catalog/resource_table.h"
 #include "resource/manifest/manifest_file.h"
 #include "resource/manifest/resource_manifest_serializer.h"
 #include "sample/services.h"
-#include "support/free_port.h"
+#include "support/nginx.h"
 #include "support/temp_directory.h"
 #include "targets.h"
-
-extern char** environ;
 
 // Patches of a large content update, served by nginx on loopback, against curl fetching the same
 // files. Each launch runs in a process of its own, from a device that the sample's own update has
@@ -49,70 +40,6 @@ constexpr int SmallCount = 2000;
 constexpr int LargeCount = 16;
 constexpr std::int64_t LargeSize = 16 << 20;
 constexpr std::int64_t HugeSize = std::int64_t{1} << 30;
-
-const std::string SamplePackage = QL_SAMPLE_BUILD_PATH "/package";
-
-struct Spawned {
-    /// The exit status, or -1 when the program could not be run or did not exit.
-    int status = -1;
-    double seconds = 0;
-    /// The process's peak resident memory, when it was measured.
-    double peakMiB = 0;
-    std::string out;
-    std::string err;
-};
-
-/// Runs a program found on the path to its end, its output and error kept in `directory`. With
-/// `measurePeak` it runs under GNU time, which forks it from a process of its own: a process that
-/// this one spawned itself would count this one's memory as its own peak.
-Spawned Run(const fs::path& directory, std::vector<std::string> words, bool measurePeak = false) {
-    const std::string peak = directory / "peak";
-    if (measurePeak) {
-        words.insert(words.begin(), {"time", "-f", "%M", "-o", peak, "--"});
-    }
-    const std::string out = directory / "out";
-    const std::string err = directory / "err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    Spawned spawned;
-    const Clock::time_point start = Clock::now();
-    pid_t process = 0;
-    const int failure = posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (failure == 0 && waitpid(process, &status, 0) == process && WIFEXITED(status)) {
-        spawned.status = WEXITSTATUS(status);
-    }
-    spawned.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const auto text = [](const std::string& path) {
-        const auto bytes = Platform::ReadFile(path);
-        return bytes ? std::string(AsText(*bytes)) : std::string();
-    };
-    spawned.out = text(out);
-    spawned.err = text(err);
-    if (measurePeak) {
-        spawned.peakMiB = std::strtod(text(peak).c_str(), nullptr) / 1024;
-    }
-    return spawned;
-}
-
-std::string LastLine(std::string text) {
-    while (text.ends_with('\n')) {
-        text.pop_back();
-    }
-    return text.substr(text.find_last_of('\n') + 1);
-}
 
 /// Bytes that do not compress, the same in every run.
 class Noise {
@@ -244,20 +171,13 @@ public:
     Trees(const Trees&) = delete;
     Trees& operator=(const Trees&) = delete;
 
-    ~Trees() {
-        if (m_Nginx > 0) {
-            kill(m_Nginx, SIGTERM);
-            waitpid(m_Nginx, nullptr, 0);
-        }
-    }
-
     /// "" before the trees are ready.
     [[nodiscard]] const std::string& Problem() const { return m_Problem; }
 
     const std::vector<std::string>& Files(const std::string& tree) { return m_Files.at(tree); }
 
     /// Fails the launch when its device holds less than the bytes that the tree added.
-    void CheckPatched(const std::string& tree, const fs::path& data, Spawned& launch) {
+    void CheckPatched(const std::string& tree, const fs::path& data, Finished& launch) {
         std::int64_t bytes = 0;
         for (const auto& entry : fs::recursive_directory_iterator(data)) {
             bytes += entry.is_regular_file() ? static_cast<std::int64_t>(entry.file_size()) : 0;
@@ -273,7 +193,7 @@ public:
         auto& services = m_Services[tree];
         if (!services) {
             services = std::make_unique<Sample::SampleServices>(
-                Sample::SampleServices::Options{.cdnUrl = m_Url + "/" + tree});
+                Sample::SampleServices::Options{.cdnUrl = Url() + "/" + tree});
         }
         return *services;
     }
@@ -286,9 +206,8 @@ public:
         return data;
     }
 
-    [[nodiscard]] const std::string& Url() const { return m_Url; }
+    [[nodiscard]] const std::string& Url() const { return m_Nginx->Url(); }
     [[nodiscard]] std::string Scratch() const { return m_Directory.Path(); }
-    [[nodiscard]] std::string Root() const { return m_Directory / "cdn"; }
 
 private:
     Trees() {
@@ -327,50 +246,18 @@ private:
                             fs::perm_options::add);
         }
 
-        std::ifstream source(QL_SAMPLE_SOURCE_PATH "/nginx.conf");
-        const std::string config{std::istreambuf_iterator<char>(source), {}};
-        m_Url = Platform::Format("http://127.0.0.1:{0}", Testing::FreePort());
-        m_Directory.Write("nginx.conf",
-                          AsBytes(std::regex_replace(
-                              config, std::regex("listen 127\\.0\\.0\\.1:8080;"),
-                              "listen " + m_Url.substr(std::string_view("http://").size()) + ";")));
-        const std::string prefix = m_Directory.Path() + "/";
-        const std::string conf = m_Directory / "nginx.conf";
-        m_Nginx = fork();
-        if (m_Nginx == 0) {
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDERR_FILENO);
-            execlp("nginx", "nginx", "-p", prefix.c_str(), "-c", conf.c_str(), nullptr);
-            _exit(127);
-        }
-        const fs::path probe = m_Directory / "probe";
-        fs::create_directories(probe);
-        for (int i = 0; i < 200; ++i) {
-            if (waitpid(m_Nginx, nullptr, WNOHANG) == m_Nginx) {
-                m_Nginx = -1;
-                throw std::runtime_error("nginx did not start; packages.txt has it.");
-            }
-            if (Run(probe, {"curl", "-sf", "-o", "/dev/null",
-                            m_Url + "/base/Android/" + "ResManifest.dat"})
-                    .status == 0) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        m_Nginx.emplace(Testing::NginxSite{
+            .configuration = QL_SAMPLE_SOURCE_PATH "/nginx.conf", .root = cdn, .quiet = true});
 
-        const Spawned first =
-            Run(m_Directory.Path(),
-                {QL_PLAYER_PATH, "--package", SamplePackage, "--data", m_Directory / "device",
-                 "--account-url", Services("base").AccountUrl(), "--headless", "--until", "done",
-                 "--timeout", "120", "--frame-rate", "0"});
+        const Finished first = LaunchToDone(m_Directory.Path(), m_Directory / "device",
+                                            Services("base").AccountUrl(), 120);
         if (first.status != 0) {
             throw std::runtime_error("The first launch failed: " + LastLine(first.err));
         }
     }
 
     Testing::TempDirectory m_Directory;
-    std::string m_Url;
-    pid_t m_Nginx = -1;
+    std::optional<Testing::Nginx> m_Nginx;
     std::string m_Problem;
     std::map<std::string, std::vector<std::string>> m_Files;
     std::map<std::string, std::int64_t> m_Bytes;
@@ -391,8 +278,9 @@ double Curl(Trees& trees, const std::string& tree) {
     const std::string configPath = fs::path(trees.Scratch()) / "curl.config";
     Platform::FileStream(configPath, Platform::FileMode::Create).Write(AsBytes(config.str()));
     const Clock::time_point start = Clock::now();
-    const Spawned curl = Run(trees.Scratch(), {"curl", "--parallel", "--parallel-max", "4", "-sSf",
-                                               "--create-dirs", "--config", configPath});
+    const Finished curl =
+        RunProgram(trees.Scratch(), {"curl", "--parallel", "--parallel-max", "4", "-sSf",
+                                     "--create-dirs", "--config", configPath});
     sync();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     fs::remove_all(into);
@@ -400,7 +288,7 @@ double Curl(Trees& trees, const std::string& tree) {
 }
 
 struct Launched {
-    Spawned process;
+    Finished process;
     /// The seconds to the end of the process and of a sync after it.
     double seconds = 0;
 };
@@ -410,11 +298,8 @@ Launched LaunchFast(Trees& trees, const std::string& tree) {
     const std::string data = trees.Device("device-" + tree);
     Launched launched;
     const Clock::time_point start = Clock::now();
-    launched.process = Run(trees.Scratch(),
-                           {QL_PLAYER_PATH, "--package", SamplePackage, "--data", data,
-                            "--account-url", trees.Services(tree).AccountUrl(), "--headless",
-                            "--until", "done", "--timeout", "300", "--frame-rate", "0"},
-                           true);
+    launched.process =
+        LaunchToDone(trees.Scratch(), data, trees.Services(tree).AccountUrl(), 300, true);
     sync();
     launched.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     trees.CheckPatched(tree, data, launched.process);
@@ -423,7 +308,7 @@ Launched LaunchFast(Trees& trees, const std::string& tree) {
 }
 
 struct Probed {
-    Spawned process;
+    Finished process;
     double seconds = 0;
     double frames = 0;
     /// Frames whose main thread was busy for longer than a frame.
@@ -437,19 +322,12 @@ std::optional<Probed> LaunchAt30(Trees& trees, const std::string& tree) {
     const std::string data = trees.Device("probe-" + tree);
     Probed probed;
     const Clock::time_point start = Clock::now();
-    probed.process = Run(trees.Scratch(), {QL_LAUNCH_PROBE_PATH, SamplePackage, data,
-                                           trees.Services(tree).AccountUrl(), "1"});
+    probed.process = ProbeLaunch(trees.Scratch(), data, trees.Services(tree).AccountUrl(), 1);
     sync();
     probed.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     trees.CheckPatched(tree, data, probed.process);
     fs::remove_all(data);
-    std::istringstream findings(probed.process.out);
-    std::map<std::string, double> figures;
-    std::string name;
-    double value = 0;
-    while (findings >> name >> value) {
-        figures[name] = value;
-    }
+    auto figures = ProbeFigures(probed.process.out);
     if (probed.process.status != 0 || !figures.contains("over")) {
         return std::nullopt;
     }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+/// Programs that the benchmarks run to their end, each in a process of its own, as a launch has
+/// the process to itself. Called from the benchmarks' thread.
+namespace QL::Bench {
+
+struct Finished {
+    /// The exit status, or -1 when the program could not be run or did not exit.
+    int status = -1;
+    double seconds = 0;
+    /// The process's peak resident memory, when it was measured.
+    double peakMiB = 0;
+    std::string out;
+    std::string err;
+};
+
+/// Runs a program, found on the path unless its name is a path, with its output and error kept in
+/// `directory`. With `measurePeak` it runs under GNU time, which forks it from a process of its
+/// own: a process that this one spawned itself would count this one's memory as its own peak.
+[[nodiscard]] Finished RunProgram(const std::filesystem::path& directory,
+                                  std::vector<std::string> words, bool measurePeak = false);
+
+/// ql-player on the sample's package and the device `data`, headless and with no wait between
+/// frames, up to done.
+[[nodiscard]] Finished LaunchToDone(const std::filesystem::path& directory, const std::string& data,
+                                    const std::string& accountUrl, int timeoutSeconds,
+                                    bool measurePeak = false);
+
+/// ql-launch-probe on the sample's package and the device `data`, for `idleFrames` once the
+/// launch is done.
+[[nodiscard]] Finished ProbeLaunch(const std::filesystem::path& directory, const std::string& data,
+                                   const std::string& accountUrl, int idleFrames);
+
+/// The probe's figures, by name. Empty when it wrote none.
+[[nodiscard]] std::map<std::string, double> ProbeFigures(const std::string& out);
+
+/// The last line of `text` that is not empty.
+[[nodiscard]] std::string LastLine(std::string text);
+
+}  // namespace QL::Bench
