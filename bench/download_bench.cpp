@@ -5,6 +5,7 @@
 
 #include "base/utility/crc32.h"
 #include "core/framework_entry.h"
+#include "cpu_time.h"
 #include "desktop/http_client.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/services/service.h"
@@ -14,13 +15,6 @@
 
 namespace QL::Bench {
 namespace {
-
-/// Of this thread alone, so that being put aside on a busy machine does not count.
-double CpuSeconds() {
-    timespec time = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
-}
 
 double HeapInUse() {
     const struct mallinfo2 heap = mallinfo2();

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/framework_exception.h"
+#include "bench/cpu_time.h"
 #include "core/procedure_manager.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/json.h"
@@ -39,12 +40,6 @@ namespace QL::Bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
-    timespec time = {};
-    clock_gettime(clock, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
-}
 
 struct Findings {
     int idleFrames = 0;
@@ -84,7 +79,7 @@ class LaunchProbe final : public Platform::Component {
         ++findings.frames;
         if (!findings.done) {
             const Clock::time_point now = Clock::now();
-            const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double cpu = CpuSeconds();
             if (findings.lastEnd) {
                 findings.busy.push_back(cpu - findings.lastEnd->second);
                 findings.intervals.push_back(
@@ -98,11 +93,12 @@ class LaunchProbe final : public Platform::Component {
         // The game's Done step destroys the launch screen.
         if (!findings.done) {
             if (findings.handover && !Platform::FindObjectNamed("LaunchView")) {
-                findings.done.emplace(Clock::now(), CpuSeconds());
+                findings.done.emplace(Clock::now(), CpuSeconds(CLOCK_PROCESS_CPUTIME_ID));
             }
         } else if (++findings.framesSinceDone == findings.idleFrames) {
             const std::chrono::duration<double> wall = Clock::now() - findings.done->first;
-            findings.idleShare = (CpuSeconds() - findings.done->second) / wall.count();
+            findings.idleShare =
+                (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - findings.done->second) / wall.count();
             Platform::Application::Quit();
         }
     }
