@@ -1,6 +1,7 @@
 #include "launch/consent_stages.h"
 
 #include "core/fsm/fsm_manager.h"
+#include "launch/launch_context.h"
 #include "launch/web_info_stage.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/application.h"

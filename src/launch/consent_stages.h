@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "launch/event_subscriptions.h"
 #include "launch/game_stage_base.h"
-#include "launch/launch_context.h"
 
 namespace QL::GameModes {
 

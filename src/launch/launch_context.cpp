@@ -1,8 +1,5 @@
 #include "launch/launch_context.h"
 
-#include <algorithm>
-
-#include "base/framework_exception.h"
 #include "base/utility/text.h"
 #include "base/variables.h"
 #include "core/localization/localization_manager.h"
@@ -62,32 +59,6 @@ void LoadPanel(const std::string& assetPath,
 void LoadAlertPanel(const std::string& /*assetKey*/,
                     std::function<void(Platform::SceneObject* loaded)> onLoaded) {
     LoadPanel("Prefab/Panel/AlertPanel.prefab", std::move(onLoaded));
-}
-
-void EventSubscriptions::Add(int id, const Event::GameEventHandler& handler) {
-    auto* events = _G::Event();
-    if (!events) {
-        throw FrameworkException("Event manager is invalid.");
-    }
-    if (!events->Check(id, handler)) {
-        events->Subscribe(id, handler);
-    }
-    const std::pair entry(id, handler);
-    if (std::ranges::find(m_Handlers, entry) == m_Handlers.end()) {
-        m_Handlers.push_back(entry);
-    }
-}
-
-void EventSubscriptions::Clear() {
-    if (m_Handlers.empty()) {
-        return;
-    }
-    auto handlers = std::exchange(m_Handlers, {});
-    if (auto* events = _G::Event()) {
-        for (const auto& [id, handler] : handlers) {
-            events->Unsubscribe(id, handler);
-        }
-    }
 }
 
 }  // namespace QL::Launch

@@ -4,6 +4,7 @@
 
 #include "base/framework_exception.h"
 #include "base/utility/text.h"
+#include "launch/launch_context.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/scene_loader.h"

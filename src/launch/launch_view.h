@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/launch_context.h"
+#include "launch/event_subscriptions.h"
 #include "platform/async/task.h"
 #include "platform/ui/widgets.h"
 #include "resource/load_callbacks.h"

@@ -2,6 +2,7 @@
 
 #include "base/utility/text.h"
 #include "base/variables.h"
+#include "launch/launch_context.h"
 #include "launch/load_assemblies_stage.h"
 #include "platform/runtime/type_registry.h"
 #include "resource/resource_manager.h"

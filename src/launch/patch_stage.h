@@ -1,7 +1,7 @@
 #pragma once
 
+#include "launch/event_subscriptions.h"
 #include "launch/game_stage_base.h"
-#include "launch/launch_context.h"
 
 namespace QL::GameModes {
 

@@ -1,6 +1,7 @@
 #include "launch/patch_view.h"
 
 #include "base/utility/text.h"
+#include "launch/launch_context.h"
 #include "platform/runtime/type_registry.h"
 #include "resource/resource_events.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launch/launch_context.h"
+#include "launch/event_subscriptions.h"
 #include "platform/ui/widgets.h"
 
 namespace QL::LaunchView {

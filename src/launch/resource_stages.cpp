@@ -5,6 +5,7 @@
 #include "base/variables.h"
 #include "core/localization/localization_manager.h"
 #include "launch/consent_stages.h"
+#include "launch/launch_context.h"
 #include "platform/runtime/type_registry.h"
 #include "resource/resource_manager.h"
 #include "shell/game_entry_component.h"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/localization/localization_manager.h"
+#include "launch/launch_context.h"
 #include "launch/patch_view.h"
 #include "launch_fixture.h"
 #include "platform/runtime/file_stream.h"
