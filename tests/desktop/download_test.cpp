@@ -189,8 +189,9 @@ TEST_F(Downloads, TimeOutOnlyAfterThatLongWithoutData) {
         FrameworkEntry::Update(1000, 29);
         ++allowed;
         allowed.notify_one();
-        UpdateUntil([&] { return received == allowed * 2; });
-        EXPECT_EQ(Contents("new/a.download"), flushed);
+        // A worker writes what has been handed over.
+        UpdateUntil(
+            [&] { return received == allowed * 2 && Contents("new/a.download") == flushed; });
     }
     FrameworkEntry::Update(0, 29);
     EXPECT_THAT(trace, ElementsAre("start 0"));

@@ -53,10 +53,16 @@ StartTaskStatus DownloadAgent::Start(DownloadTask& task) {
 Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     const std::string target = m_Task->DownloadPath();
     const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
+    // After each wait the agent may have been reset, or be gone: it is touched only when it was
+    // not.
     if (fs::is_regular_file(target)) {
         bool isWhole = true;
         if (verifyCode) {
-            const Crc32 hasher = co_await HashFile(target, stop);
+            auto hashing = HashFile(target, stop);
+            const Crc32 hasher = co_await std::move(hashing);
+            if (stop.stop_requested()) {
+                co_return;
+            }
             isWhole = static_cast<std::int32_t>(hasher.HashFinal()) == *verifyCode;
         }
         if (isWhole) {
@@ -68,14 +74,22 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
 
     const std::string partial = PartialPathOf(target);
     fs::create_directories(fs::path(m_BusyPath).parent_path());
-    m_StartLength = m_File.emplace(partial, m_Task->FlushSize()).Length();
+    // Every piece goes to the disk as it is handed over: the writer gathers them.
+    m_Opening = std::make_unique<PartialFile>(partial, 0);
+    m_StartLength = m_Opening->Length();
     if (verifyCode) {
         Crc32 soFar;
         if (m_StartLength > 0) {
-            soFar = co_await HashFile(partial, stop);
+            auto hashing = HashFile(partial, stop);
+            soFar = co_await std::move(hashing);
+            if (stop.stop_requested()) {
+                co_return;
+            }
         }
-        m_File->KeepCrc32(soFar);
+        m_Opening->KeepCrc32(soFar);
     }
+    m_File.emplace(std::move(m_Opening), m_Task->FlushSize(),
+                   [this](const std::string& error) { OnWriteFailure(error); });
 
     m_Shared.DownloadAgentStart(*this);
     if (!stop.stop_requested()) {
@@ -83,7 +97,9 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
         m_Helper.Download(m_Task->DownloadUri(), m_StartLength);
     }
 } catch (const std::exception& error) {
-    Fail(error.what());
+    if (!stop.stop_requested()) {
+        Fail(error.what());
+    }
 }
 
 Platform::Task<Crc32> DownloadAgent::HashFile(const std::string& path,
@@ -135,13 +151,20 @@ void DownloadAgent::OnUpdateLength(const DownloadAgentHelperUpdateLengthEventArg
 }
 
 void DownloadAgent::OnComplete(const DownloadAgentHelperCompleteEventArgs& e) {
+    // No time-out while the writer finishes: everything has arrived.
+    m_WaitTime.reset();
+    m_CompletedLength = e.Length;
+    m_File->Finish([this](const PartialFileWriter::Written& written) { OnWritten(written); });
+}
+
+void DownloadAgent::OnWritten(const PartialFileWriter::Written& written) {
     const std::string& target = m_Task->DownloadPath();
     const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
-    if (m_File->Length() != m_StartLength + e.Length) {
+    if (written.length != m_StartLength + m_CompletedLength) {
         Fail("Internal download error.");
-    } else if (verifyCode && m_File->GetCrc32() != verifyCode) {
+    } else if (verifyCode && written.crc32 != verifyCode) {
         Fail(Utility::Text::Format("Failed to verify downloaded file:{0}, [{1}] [{2}]", target,
-                                   *verifyCode, m_File->GetCrc32()),
+                                   *verifyCode, written.crc32.value_or(0)),
              true);
     } else if (Attempt([&] { m_File->MoveTo(target); })) {
         Succeed();
@@ -150,6 +173,10 @@ void DownloadAgent::OnComplete(const DownloadAgentHelperCompleteEventArgs& e) {
 
 void DownloadAgent::OnError(const DownloadAgentHelperErrorEventArgs& e) {
     Fail(e.ErrorMessage, e.DeleteDownloading);
+}
+
+void DownloadAgent::OnWriteFailure(const std::string& errorMessage) {
+    Fail(errorMessage);
 }
 
 void DownloadAgent::Succeed() {
@@ -174,7 +201,9 @@ void DownloadAgent::End(DownloadTaskStatus status) {
 
 void DownloadAgent::LetGo() {
     m_Helper.Reset();
+    // Waits for the writer, which writes nothing afterwards.
     m_File.reset();
+    m_Opening.reset();
     m_WaitTime.reset();
     m_Shared.busyPaths.erase(std::exchange(m_BusyPath, {}));
 }
@@ -185,6 +214,7 @@ void DownloadAgent::Reset() {
     m_Task = nullptr;
     m_StartLength = 0;
     m_DownloadedLength = 0;
+    m_CompletedLength = 0;
 }
 
 }  // namespace QL::Download

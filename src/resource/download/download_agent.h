@@ -7,12 +7,13 @@
 #include "base/task_agent.h"
 #include "platform/async/task.h"
 #include "resource/download/download_task.h"
-#include "resource/download/partial_file.h"
+#include "resource/download/partial_file_writer.h"
 #include "resource/download/web_request_download.h"
 
 namespace QL::Download {
 
-/// Carries one download at a time from the partial file to the verified target. Main thread only.
+/// Carries one download at a time from the partial file to the verified target. Main thread only;
+/// a worker writes and hashes what arrives.
 class DownloadAgent final : public ITaskAgent<DownloadTask> {
 public:
     /// What the agents of one module have in common. The callbacks do not throw, and may remove the
@@ -52,6 +53,8 @@ private:
     void OnUpdateLength(const DownloadAgentHelperUpdateLengthEventArgs& e);
     void OnComplete(const DownloadAgentHelperCompleteEventArgs& e);
     void OnError(const DownloadAgentHelperErrorEventArgs& e);
+    void OnWritten(const PartialFileWriter::Written& written);
+    void OnWriteFailure(const std::string& errorMessage);
 
     /// False when `step` threw, which fails the task.
     template <class Step>
@@ -68,7 +71,11 @@ private:
     std::stop_source m_Stop{std::nostopstate};
     /// This agent's entry among the busy paths.
     std::string m_BusyPath;
-    std::optional<PartialFile> m_File;
+    /// The partial file while what it holds is hashed, before the writer takes it over.
+    std::unique_ptr<PartialFile> m_Opening;
+    std::optional<PartialFileWriter> m_File;
+    /// What the request that ended brought, while the writer finishes.
+    std::int64_t m_CompletedLength = 0;
     std::int64_t m_StartLength = 0;
     std::int64_t m_DownloadedLength = 0;
     /// Since data last arrived; nothing while no request is out.

@@ -22,6 +22,7 @@ public:
 
     /// Keeps a CRC from here on, given that of what the file holds so far.
     void KeepCrc32(const Utility::Verifier::Crc32& soFar) { m_Crc32 = soFar; }
+    [[nodiscard]] bool KeepsCrc32() const { return m_Crc32.has_value(); }
     [[nodiscard]] std::int32_t GetCrc32() const;
 
     void Append(ByteView bytes);
