@@ -9,6 +9,7 @@
 
 #include "base/framework_exception.h"
 #include "core/event_manager.h"
+#include "core/setting/setting_manager.h"
 #include "desktop/absent_sdks.h"
 #include "desktop/android_host.h"
 #include "desktop/audio_service.h"
@@ -240,6 +241,11 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
     const Platform::ScopeExit closeAudio(
         [] { Platform::InstallService<Platform::IAudioService>(nullptr); });
     InstallServices(options, package, restart);
+    // The settings are saved when the framework shuts down, or when a restart takes their helper.
+    bool areSettingsLost = false;
+    const Platform::Delegate<void()> settingsLost = [&areSettingsLost] { areSettingsLost = true; };
+    Setting::UnaskedSaveFailed().Add(settingsLost);
+    const Platform::ScopeExit unlisten([&] { Setting::UnaskedSaveFailed().Remove(settingsLost); });
 
     try {
         Platform::LoadLaunchScene(fs::path(package.launchSceneName).stem().string(),
@@ -324,9 +330,17 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
         outcome.status = Failure;
         ExplainFailure(report, "the application quit" + GoalText(options.until), stage);
     }
-    if (!Platform::GetService<Platform::IPreferenceStore>().Save()) {
-        report.WriteLine("ql-player: the preferences could not be saved in " + options.data);
+    // Whatever the goal, a run that lost what the player keeps did not succeed.
+    const auto fail = [&](std::string_view what) {
+        report.WriteLine(
+            Format("ql-player: the {0} could not be saved in {1}", what, options.data));
         outcome.status = outcome.status == Success ? Failure : outcome.status;
+    };
+    if (areSettingsLost) {
+        fail("settings");
+    }
+    if (!Platform::GetService<Platform::IPreferenceStore>().Save()) {
+        fail("preferences");
     }
     return outcome;
 }

@@ -11,7 +11,8 @@ namespace QL::Player {
 /// The exit statuses that scripts rely on.
 enum ExitStatus : int {
     Success = 0,
-    /// The goal of --until was not reached: a time-out, or a quit before it.
+    /// The goal of --until was not reached: a time-out, or a quit before it. Or the settings or
+    /// the preferences could not be saved.
     Failure = 1,
     /// The command line or the package is at fault.
     Unusable = 2,
@@ -24,9 +25,10 @@ struct Outcome {
 };
 
 /// Fills the platform's environment and the publishing settings, installs the services, loads the
-/// launch scene and runs frames until the application quits; then saves the preferences. SIGINT
-/// and SIGTERM quit the application, and give the status 128 plus their number. Main thread, once
-/// in a process. Throws PackageError when the launch scene is unusable; no frame has run then.
+/// launch scene and runs frames until the application quits; then saves the preferences. What
+/// could not be saved is its last line on the standard error. SIGINT and SIGTERM quit the
+/// application, and give the status 128 plus their number. Main thread, once in a process. Throws
+/// PackageError when the launch scene is unusable; no frame has run then.
 [[nodiscard]] Outcome Run(const Options& options, const Package& package, ProgressReport& report);
 
 /// The whole program: the command line, the data directory and the package; a log console on the

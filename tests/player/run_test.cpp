@@ -183,6 +183,28 @@ TEST_F(PlayerRun, UntilHandoverQuitsInTheGamesStageAndSavesWhatIsKept) {
     EXPECT_TRUE(directory.Read("data/PlayerSetting.dat"));
 }
 
+/// A folder stands where a save writes its file first.
+class Unsaved
+    : public PlayerRun,
+      public ::testing::WithParamInterface<std::pair<std::string_view, std::string_view>> {};
+
+TEST_P(Unsaved, ARunThatCouldNotSaveWhatIsKeptFailsAndSaysSoLast) {
+    const auto& [file, kept] = GetParam();
+    std::filesystem::create_directories(directory / Platform::Format("data/{0}.tmp", file));
+    const Player::Outcome outcome = Start(
+        {.scene = SceneWith(Stages("Launching", "GameMode_Preload"))}, {.until = Until::Handover});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(s_Trace, ElementsAre("launching", "launching", "launching", "preload"));
+    EXPECT_EQ(err.Text(), Platform::Format("ql-player: the {0} could not be saved in {1}\n", kept,
+                                           directory / "data"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, Unsaved,
+                         ::testing::Values(std::pair("PlayerSetting.dat", "settings"),
+                                           std::pair(Desktop::FilePreferenceStore::FileName,
+                                                     "preferences")),
+                         [](const auto& test) { return std::string(test.param.second); });
+
 TEST_F(PlayerRun, UntilDoneQuitsOnTheDoneStepAlone) {
     const Player::Outcome outcome =
         Start({.scene = SceneWith(Stages("Waiting"), R"(, {"type": "QL.Testing.Reporter"})")},

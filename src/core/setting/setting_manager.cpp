@@ -49,6 +49,7 @@ private:
     void SaveUnasked() {
         if (m_SettingHelper && m_IsHelperUsed && !Save()) {
             Platform::Console::Warning("The settings can not be saved.");
+            UnaskedSaveFailed().CallGuarded();
         }
     }
 
@@ -58,5 +59,10 @@ private:
 };
 
 QL_REGISTER_TYPE(SettingManager);
+
+Platform::MulticastDelegate<>& UnaskedSaveFailed() {
+    static auto& s_Failed = *new Platform::MulticastDelegate<>;
+    return s_Failed;
+}
 
 }  // namespace QL::Setting

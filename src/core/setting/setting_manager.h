@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/setting/settings.h"
+#include "platform/runtime/multicast_delegate.h"
 #include "platform/scene/component.h"
 
 namespace QL::Setting {
@@ -17,5 +18,9 @@ class ISettingManager : public ISettings {
 public:
     virtual void SetSettingHelper(Platform::Handle<ISettingHelper> settingHelper) = 0;
 };
+
+/// Raised when a save that the module makes of its own accord fails, since no caller is there to
+/// be answered: a host that is told can end its run as a failure. Main thread.
+[[nodiscard]] Platform::MulticastDelegate<>& UnaskedSaveFailed();
 
 }  // namespace QL::Setting
