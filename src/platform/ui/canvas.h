@@ -22,7 +22,6 @@ public:
     /// The camera that draws the canvas among its objects, by the layer of the canvas's object, so
     /// that its passes see it. Null draws it over what every camera drew.
     [[nodiscard]] Camera* WorldCamera() const { return m_WorldCamera.Get(); }
-    void SetWorldCamera(Handle<Camera> camera) { m_WorldCamera = std::move(camera); }
 
 private:
     Vector2 m_ReferenceSize = {1080, 1920};
