@@ -13,7 +13,6 @@ public:
     [[nodiscard]] Vector3 LocalPosition() const { return m_LocalPosition; }
     void SetLocalPosition(Vector3 position) { m_LocalPosition = position; }
 
-    [[nodiscard]] Quaternion LocalRotation() const { return m_LocalRotation; }
     void SetLocalRotation(Quaternion rotation) { m_LocalRotation = rotation; }
 
     [[nodiscard]] Vector3 LocalScale() const { return m_LocalScale; }
