@@ -41,7 +41,6 @@ public:
 
     /// By property id, for a backend to hand to the shader.
     [[nodiscard]] const std::map<int, float>& Floats() const { return m_Floats; }
-    [[nodiscard]] const std::map<int, Color>& Colors() const { return m_Colors; }
     /// In the order of their names.
     [[nodiscard]] const std::set<std::string, std::less<>>& Keywords() const { return m_Keywords; }
 
