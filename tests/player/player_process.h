@@ -25,8 +25,7 @@ public:
     /// Kills it when it is still running.
     ~PlayerProcess();
 
-    /// Read until the standard output, or error, holds `text`. False when it ended first.
-    bool AwaitOutput(std::string_view text) { return Await(m_Out, m_Finished.out, text); }
+    /// Read until the standard error holds `text`. False when it ended first.
     bool AwaitError(std::string_view text) { return Await(m_Err, m_Finished.err, text); }
 
     void Signal(int signal) const;
