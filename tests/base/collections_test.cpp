@@ -1,3 +1,5 @@
+#include <random>
+
 #include "base/collections/multi_dictionary.h"
 #include "support/checks.h"
 
@@ -96,6 +98,38 @@ TEST(FrameworkMultiDictionary, KeepsEachKeysValuesTogetherAndInOrder) {
     EXPECT_EQ(dictionary.Count(), 0);
     EXPECT_EQ(dictionary["k2"].Count(), 0);
     EXPECT_FAILS(dictionary["k2"].begin(), "Range is invalid.");
+}
+
+TEST(InsertionOrderedMap, FindsEveryKeyInOrderOfAdditionThroughGrowthAndRemoval) {
+    InsertionOrderedMap<int, int> map;
+    std::vector<int> order;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20'000; ++step) {
+        // Keys from a small range collide and wrap around the table; removals leave gaps in runs.
+        const int key = static_cast<int>(random() % 600);
+        const bool isPresent = std::ranges::find(order, key) != order.end();
+        if (isPresent && random() % 2 == 0) {
+            ASSERT_EQ(map.Take(key), key * 3);
+            std::erase(order, key);
+        } else if (!isPresent) {
+            map.Add(key, key * 3);
+            order.push_back(key);
+        }
+        ASSERT_EQ(map.Count(), std::ssize(order));
+    }
+    std::vector<int> enumerated;
+    for (const auto& [key, value] : map) {
+        enumerated.push_back(key);
+    }
+    EXPECT_EQ(enumerated, order);
+    for (int key = 0; key < 600; ++key) {
+        const int* found = map.Find(key);
+        ASSERT_EQ(found != nullptr, std::ranges::find(order, key) != order.end()) << key;
+        EXPECT_TRUE(!found || *found == key * 3);
+    }
+    EXPECT_EQ(map.Take(600), std::nullopt);
+    map.Clear();
+    EXPECT_EQ(std::tuple(map.Count(), map.Contains(order.front())), std::tuple(0, false));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,11 @@
 namespace QL {
 
 /// A hash map that is enumerated in the order its keys were added. Like the list under it, it
-/// reuses the memory of removed entries. A value stays where it is until it is removed.
+/// reuses the memory of removed entries, and its index only grows. A value stays where it is until
+/// it is removed.
+///
+/// The index is one flat table probed in a line, so a lookup reads one slot and the entry it names
+/// rather than a chain of separately allocated nodes: in a large map each of those is a cache miss.
 template <class TKey, class TValue>
 class InsertionOrderedMap {
 public:
@@ -28,35 +34,33 @@ public:
     [[nodiscard]] auto begin() const { return m_Entries.begin(); }
     [[nodiscard]] auto end() const { return m_Entries.end(); }
 
-    [[nodiscard]] bool Contains(KeyView key) const { return m_Index.contains(Lookup{key}); }
+    [[nodiscard]] bool Contains(KeyView key) const { return Find(key) != nullptr; }
 
     /// Null when the key is absent.
     [[nodiscard]] TValue* Find(KeyView key) const {
-        const auto found = m_Index.find(Lookup{key});
-        return found != m_Index.end() ? &(*found)->Value().second : nullptr;
+        const std::size_t slot = SlotOf(key, HashOf(key));
+        return slot != NoSlot ? &m_Slots[slot].node->Value().second : nullptr;
     }
 
     /// The key must be absent.
     TValue& Add(TKey key, TValue value) {
-        Node* node = m_Entries.AddLast(Entry(std::move(key), std::move(value)));
-        if (m_SpareSlots.empty()) {
-            m_Index.insert(node);
-        } else {
-            m_SpareSlots.back().value() = node;
-            m_Index.insert(std::move(m_SpareSlots.back()));
-            m_SpareSlots.pop_back();
+        if (2 * (static_cast<std::size_t>(Count()) + 1) > std::size(m_Slots)) {
+            Grow();
         }
+        const std::size_t hash = HashOf(key);
+        Node* node = m_Entries.AddLast(Entry(std::move(key), std::move(value)));
+        Place({hash, node});
         return node->Value().second;
     }
 
     /// Removes the key and answers its value, if it had one.
     std::optional<TValue> Take(KeyView key) {
-        const auto found = m_Index.find(Lookup{key});
-        if (found == m_Index.end()) {
+        const std::size_t slot = SlotOf(key, HashOf(key));
+        if (slot == NoSlot) {
             return std::nullopt;
         }
-        Node* node = *found;
-        m_SpareSlots.push_back(m_Index.extract(found));
+        Node* node = m_Slots[slot].node;
+        Vacate(slot);
         return m_Entries.Take(node).second;
     }
 
@@ -69,30 +73,78 @@ public:
 private:
     using Node = LinkedListNode<Entry>;
 
-    struct Lookup {
-        KeyView key;
+    /// An empty slot has no node.
+    struct Slot {
+        std::size_t hash = 0;
+        Node* node = nullptr;
     };
 
-    static KeyView KeyOf(const Node* node) { return node->Value().first; }
-    static KeyView KeyOf(Lookup lookup) { return lookup.key; }
+    static constexpr std::size_t NoSlot = std::numeric_limits<std::size_t>::max();
 
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(auto item) const {
-            return std::hash<std::remove_cvref_t<KeyView>>()(KeyOf(item));
+    static std::size_t HashOf(KeyView key) {
+        return std::hash<std::remove_cvref_t<KeyView>>()(key);
+    }
+
+    /// Spreads hashes that differ only in their high bits, as addresses do, over the table.
+    [[nodiscard]] std::size_t HomeOf(std::size_t hash) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15U) >>
+                                        m_Shift);
+    }
+
+    [[nodiscard]] std::size_t Mask() const { return std::size(m_Slots) - 1; }
+
+    [[nodiscard]] std::size_t SlotOf(KeyView key, std::size_t hash) const {
+        if (m_Slots.empty()) {
+            return NoSlot;
         }
-    };
+        for (std::size_t slot = HomeOf(hash);; slot = (slot + 1) & Mask()) {
+            const Slot& probed = m_Slots[slot];
+            if (!probed.node) {
+                return NoSlot;
+            }
+            if (probed.hash == hash && probed.node->Value().first == key) {
+                return slot;
+            }
+        }
+    }
 
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(auto left, auto right) const { return KeyOf(left) == KeyOf(right); }
-    };
+    void Place(Slot placed) {
+        std::size_t slot = HomeOf(placed.hash);
+        while (m_Slots[slot].node) {
+            slot = (slot + 1) & Mask();
+        }
+        m_Slots[slot] = placed;
+    }
 
-    using Index = std::unordered_set<Node*, Hash, Equal>;
+    /// Moves back the slots behind that would no longer be found across the gap.
+    void Vacate(std::size_t slot) {
+        for (std::size_t next = (slot + 1) & Mask(); m_Slots[next].node;
+             next = (next + 1) & Mask()) {
+            const std::size_t home = HomeOf(m_Slots[next].hash);
+            if (((next - home) & Mask()) >= ((next - slot) & Mask())) {
+                m_Slots[slot] = m_Slots[next];
+                slot = next;
+            }
+        }
+        m_Slots[slot] = {};
+    }
+
+    /// Keeps the table at most half full.
+    void Grow() {
+        std::vector<Slot> slots(std::max<std::size_t>(8, 2 * std::size(m_Slots)));
+        std::swap(m_Slots, slots);
+        m_Shift = 64 - std::countr_zero(std::size(m_Slots));
+        for (const Slot& moved : slots) {
+            if (moved.node) {
+                Place(moved);
+            }
+        }
+    }
 
     FrameworkLinkedList<Entry> m_Entries;
-    Index m_Index;
-    std::vector<typename Index::node_type> m_SpareSlots;
+    /// A power of two in size.
+    std::vector<Slot> m_Slots;
+    int m_Shift = 64;
 };
 
 }  // namespace QL
