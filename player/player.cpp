@@ -118,21 +118,6 @@ void InstallServices(const Options& options, const Package& package,
     Desktop::InstallAbsentSdks();
 }
 
-/// The procedure module's current stage; empty before the first and after the last.
-std::string CurrentStage() {
-    const auto* procedures = _G::GetComponent<ProcedureComponent>();
-    if (!procedures || !procedures->ProcedureManager()) {
-        return {};
-    }
-    try {
-        const Procedure::ProcedureBase* stage = procedures->CurrentProcedure();
-        return stage ? Platform::DynamicTypeOf(*stage).FullName() : "";
-    } catch (const FrameworkException&) {
-        // The module has no machine before the launch scene has started it.
-        return {};
-    }
-}
-
 /// Null when the launch scene has no event component, or it no module.
 Event::IEventManager* EventModule() {
     try {
@@ -224,6 +209,20 @@ std::string DataDirectory(const std::string& given) {
 }
 
 }  // namespace
+
+std::string CurrentStage() {
+    const auto* procedures = _G::GetComponent<ProcedureComponent>();
+    if (!procedures || !procedures->ProcedureManager()) {
+        return {};
+    }
+    try {
+        const Procedure::ProcedureBase* stage = procedures->CurrentProcedure();
+        return stage ? Platform::DynamicTypeOf(*stage).FullName() : "";
+    } catch (const FrameworkException&) {
+        // The module has no machine before the launch scene has started it.
+        return {};
+    }
+}
 
 Outcome Run(const Options& options, const Package& package, ProgressReport& report) {
     const Clock::time_point start = Clock::now();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "player/command_line.h"
 #include "player/package.h"
 #include "player/progress_report.h"
@@ -23,6 +25,10 @@ struct Outcome {
     /// The game asked to be started afresh, which only a new process can do.
     bool restart = false;
 };
+
+/// The full type name of the procedure module's current stage; empty before the first and after
+/// the last. Main thread.
+[[nodiscard]] std::string CurrentStage();
 
 /// Fills the platform's environment and the publishing settings, installs the services, loads the
 /// launch scene and runs frames until the application quits; then saves the preferences. What

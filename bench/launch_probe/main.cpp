@@ -23,9 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/framework_exception.h"
 #include "bench/cpu_time.h"
-#include "core/procedure_manager.h"
 #include "platform/runtime/console.h"
 #include "platform/runtime/json.h"
 #include "platform/runtime/type_registry.h"
@@ -33,8 +31,6 @@
 #include "platform/scene/component.h"
 #include "platform/scene/search.h"
 #include "player/player.h"
-#include "shell/global_accessor.h"
-#include "shell/procedure_component.h"
 
 namespace QL::Bench {
 namespace {
@@ -58,20 +54,6 @@ struct Findings {
 
 Findings s_Findings;
 
-bool IsHandedOver() {
-    const auto* procedures = _G::GetComponent<ProcedureComponent>();
-    if (!procedures || !procedures->ProcedureManager()) {
-        return false;
-    }
-    try {
-        const Procedure::ProcedureBase* stage = procedures->CurrentProcedure();
-        return stage && Platform::DynamicTypeOf(*stage).FullName().ends_with("GameMode_Preload");
-    } catch (const FrameworkException&) {
-        // The module has no machine before the launch scene has started it.
-        return false;
-    }
-}
-
 /// Counts at the end of each frame, after every module and stage has had its update.
 class LaunchProbe final : public Platform::Component {
     void OnEndOfFrame() override {
@@ -87,7 +69,7 @@ class LaunchProbe final : public Platform::Component {
             }
             findings.lastEnd.emplace(now, cpu);
         }
-        if (!findings.handover && IsHandedOver()) {
+        if (!findings.handover && Player::CurrentStage().ends_with("GameMode_Preload")) {
             findings.handover = findings.frames;
         }
         // The game's Done step destroys the launch screen.
