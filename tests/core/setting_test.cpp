@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "base/utility/json.h"
+#include "core/event_manager.h"
 #include "support/settings_fixture.h"
 
 namespace QL::Testing {
@@ -78,6 +79,13 @@ TEST_F(Settings, NeedAHelperAndAName) {
     EXPECT_FAILS(settings.SetSettingHelper(nullptr), "Setting helper is invalid.");
     UseHelper();
     EXPECT_FAILS(settings.GetInt(""), "Setting name is invalid.");
+}
+
+TEST_F(Settings, WithoutAHelperHaveNothingToSaveAndLetTheOtherModulesShutDown) {
+    const auto events = HandleToModule(FrameworkEntry::GetModule<Event::IEventManager>());
+    EXPECT_FAILS(settings.Save(), "Setting helper is invalid.");
+    FrameworkEntry::Shutdown();
+    EXPECT_FALSE(events);
 }
 
 TEST_F(Settings, KeepTheirValuesWhenTheFileIsBroken) {

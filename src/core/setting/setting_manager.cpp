@@ -11,12 +11,9 @@ class SettingManager final : public FrameworkModule, public SettingForwarder<ISe
 public:
     void Update(float /*elapseSeconds*/, float /*realElapseSeconds*/) override {}
 
-    void Shutdown() override {
-        if (!m_HelperWatch) {
-            ThrowNoHelper();
-        }
-        SaveUnasked();
-    }
+    // Without a helper there is nothing to save, and a throw would keep the modules above this one
+    // from shutting down.
+    void Shutdown() override { SaveUnasked(); }
 
     void SetSettingHelper(Platform::Handle<ISettingHelper> settingHelper) override {
         if (!settingHelper) {
