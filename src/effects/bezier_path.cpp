@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/render/render_target.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
@@ -97,13 +96,6 @@ void BezierPath::AddPathPoint() {
     }
 }
 
-void Scatter::Describe(TypeBuilder& type) {
-    type.Field("radius", &Scatter::radius)
-        .Field("cacheChildren", &Scatter::cacheChildren)
-        .Field("m_Boundary", &Scatter::m_Boundary);
-}
-
 }  // namespace QL::Test
 
 QL_REGISTER_TYPE(QL::Test::BezierPath);
-QL_REGISTER_TYPE(QL::Test::Scatter);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "effects/ease.h"
-#include "platform/render/render_target.h"
 #include "platform/runtime/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/transform.h"
@@ -44,18 +42,6 @@ public:
 private:
     void OnStart() override;
     void OnUpdate() override;
-};
-
-/// Fields only.
-class Scatter : public Platform::Component {
-public:
-    static void Describe(Platform::TypeBuilder& type);
-
-    static inline const int s_TintColor = Platform::PropertyToId("_TintColor");
-
-    float radius = 0.2F;
-    std::vector<Platform::Handle<Platform::Transform>> cacheChildren;
-    std::optional<Platform::Rect> m_Boundary;
 };
 
 }  // namespace QL::Test
