@@ -1,5 +1,3 @@
-#include <fstream>
-#include <sstream>
 
 #include "desktop/window.h"
 #include "effects/color_tint_render_feature.h"
@@ -13,6 +11,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/search.h"
 #include "platform/ui/widgets.h"
+#include "support/effect_shaders.h"
 #include "targets.h"
 
 namespace QL::Bench {
@@ -36,13 +35,6 @@ constexpr const char* Scene = R"({"objects": [
         {"name": "Step", "components": [
             {"type": "QL.Platform.UI.Rectangle", "fields": {"size": {"x": 600, "y": 80}}},
             {"type": "QL.Platform.UI.Text", "fields": {"text": "Loading"}}]}]}]})";
-
-std::unique_ptr<Shader> ShaderFile(const std::string& name) {
-    std::ifstream file(std::string(QL_EFFECT_SHADERS_PATH) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return Shader::Parse(name, text.str());
-}
 
 template <class T>
 void Override(VolumeParameter<T>& parameter, T value) {
@@ -68,7 +60,7 @@ void FrameWithCameraEffectsAndTexts(benchmark::State& state) {
 
     std::vector<std::unique_ptr<Shader>> shaders;
     const auto material = [&](const char* file) {
-        return std::make_unique<Material>(*shaders.emplace_back(ShaderFile(file)));
+        return std::make_unique<Material>(*shaders.emplace_back(Testing::EffectShader(file)));
     };
     const auto radial = material("radial_blur.glsl");
     const auto blur = material("ui_blur.glsl");
@@ -80,10 +72,10 @@ void FrameWithCameraEffectsAndTexts(benchmark::State& state) {
         renderer.AddFeature(std::move(feature));
     };
     auto tint = std::make_unique<ColorTintRenderFeature>();
-    tint->settings.shader = shaders.emplace_back(ShaderFile("color_tint.glsl")).get();
+    tint->settings.shader = shaders.emplace_back(Testing::EffectShader("color_tint.glsl")).get();
     add(std::move(tint));
     auto dof = std::make_unique<DOFBlurRenderFeature>();
-    dof->dofShader = shaders.emplace_back(ShaderFile("dof_blur.glsl")).get();
+    dof->dofShader = shaders.emplace_back(Testing::EffectShader("dof_blur.glsl")).get();
     add(std::move(dof));
     auto radialFeature = std::make_unique<RadialBlurRenderFeature>();
     radialFeature->mysetitng.RadialBlurMat = radial.get();

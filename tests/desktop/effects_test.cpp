@@ -27,6 +27,7 @@
 #include "platform/ui/widgets.h"
 #include "sample/zip_writer.h"
 #include "support/checks.h"
+#include "support/effect_shaders.h"
 #include "support/temp_directory.h"
 
 namespace QL::Testing {
@@ -51,17 +52,6 @@ constexpr const char* Scene = R"({"objects": [
             {"type": "QL.Platform.UI.Image"}]}]}]})";
 
 using Rgba = std::array<int, 4>;
-
-std::string ShaderText(const std::string& name) {
-    std::ifstream file(std::string(QL_EFFECT_SHADERS_PATH) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::unique_ptr<Shader> ShaderFile(const std::string& name) {
-    return Shader::Parse(name, ShaderText(name));
-}
 
 /// The camera, its renderer and a global volume, drawn into a hidden window.
 class Screen {
@@ -134,7 +124,7 @@ bool IsGrey(const Rgba& pixel) {
 }
 
 ColorTintRenderFeature& AddColorTint(Screen& screen) {
-    Shader& shader = *screen.shaders.emplace_back(ShaderFile("color_tint.glsl"));
+    Shader& shader = *screen.shaders.emplace_back(EffectShader("color_tint.glsl"));
     auto feature = std::make_unique<ColorTintRenderFeature>();
     feature->settings.shader = &shader;
     return static_cast<ColorTintRenderFeature&>(screen.renderer.AddFeature(std::move(feature)));
@@ -148,7 +138,7 @@ void Override(Platform::VolumeParameter<T>& parameter, T value) {
 
 /// Blurs the top of the screen, the far side, across the edge.
 void AddDepthOfField(Screen& screen) {
-    Shader& shader = *screen.shaders.emplace_back(ShaderFile("dof_blur.glsl"));
+    Shader& shader = *screen.shaders.emplace_back(EffectShader("dof_blur.glsl"));
     auto feature = std::make_unique<DOFBlurRenderFeature>();
     feature->dofShader = &shader;
     screen.renderer.AddFeature(std::move(feature));
@@ -160,7 +150,7 @@ void AddDepthOfField(Screen& screen) {
 /// Draws the black half out to the right, toward a centre at the left edge.
 void AddRadialBlur(Screen& screen) {
     Material& material = *screen.materials.emplace_back(
-        std::make_unique<Material>(*screen.shaders.emplace_back(ShaderFile("radial_blur.glsl"))));
+        std::make_unique<Material>(*screen.shaders.emplace_back(EffectShader("radial_blur.glsl"))));
     auto feature = std::make_unique<RadialBlurRenderFeature>();
     feature->mysetitng.RadialBlurMat = &material;
     screen.renderer.AddFeature(std::move(feature));
@@ -223,8 +213,8 @@ const Case s_Cases[] = {
     {"the UI blur blurs into its texture",
      [](Screen& screen) {
          screen.camera->tag = "UICamera";
-         Material& material = *screen.materials.emplace_back(
-             std::make_unique<Material>(*screen.shaders.emplace_back(ShaderFile("ui_blur.glsl"))));
+         Material& material = *screen.materials.emplace_back(std::make_unique<Material>(
+             *screen.shaders.emplace_back(EffectShader("ui_blur.glsl"))));
          auto& target = static_cast<RenderTexture&>(
              *screen.textures.emplace_back(std::make_unique<RenderTexture>("Blurred", 270, 480)));
          auto feature = std::make_unique<RenderPassFeature_Blur>();
@@ -243,7 +233,7 @@ const Case s_Cases[] = {
     {"the fade darkens",
      [](Screen& screen) {
          Material& material = *screen.materials.emplace_back(std::make_unique<Material>(
-             *screen.shaders.emplace_back(ShaderFile("screen_fade.glsl"))));
+             *screen.shaders.emplace_back(EffectShader("screen_fade.glsl"))));
          material.SetFloat(PropertyToId("_FadeAmount"), 0.5F);
          auto feature = std::make_unique<ScreenFadeRenderFeature>();
          feature->Settings.RunTimeMaterial = &material;
@@ -256,8 +246,8 @@ const Case s_Cases[] = {
     {"the fade after the UI blur darkens the screen, not the blur's texture",
      [](Screen& screen) {
          screen.camera->tag = "UICamera";
-         Material& blur = *screen.materials.emplace_back(
-             std::make_unique<Material>(*screen.shaders.emplace_back(ShaderFile("ui_blur.glsl"))));
+         Material& blur = *screen.materials.emplace_back(std::make_unique<Material>(
+             *screen.shaders.emplace_back(EffectShader("ui_blur.glsl"))));
          auto& target = static_cast<RenderTexture&>(
              *screen.textures.emplace_back(std::make_unique<RenderTexture>("Blurred", 270, 480)));
          auto blurFeature = std::make_unique<RenderPassFeature_Blur>();
@@ -265,7 +255,7 @@ const Case s_Cases[] = {
          blurFeature->settings.blurRt = &target;
          screen.renderer.AddFeature(std::move(blurFeature));
          Material& fade = *screen.materials.emplace_back(std::make_unique<Material>(
-             *screen.shaders.emplace_back(ShaderFile("screen_fade.glsl"))));
+             *screen.shaders.emplace_back(EffectShader("screen_fade.glsl"))));
          fade.SetFloat(PropertyToId("_FadeAmount"), 0.5F);
          auto fadeFeature = std::make_unique<ScreenFadeRenderFeature>();
          fadeFeature->Settings.RunTimeMaterial = &fade;
@@ -337,7 +327,7 @@ TEST(Effects, ShadersReadWhatTheirPassesSetAndNothingElse) {
     const std::regex keyword(R"(^\s*#\s*if(?:def|ndef)?\s+(?:defined\s*\(?\s*)?(\w+))");
     for (const auto& each : cases) {
         SCOPED_TRACE(each.file);
-        const std::string text = ShaderText(each.file);
+        const std::string text = EffectShaderText(each.file);
         EXPECT_EQ(Shader::Parse(each.file, text)->PassCount(), each.passes);
         std::set<std::string> uniforms;
         std::set<std::string> keywords;
@@ -385,7 +375,7 @@ public:
             {"Art/Flag.png", FlagPng(m_Directory)},
             {"Art/Broken.png", text("\x89PNG\r\n\x1a\n but no more")},
             {"Art/Huge.png", Huge(FlagPng(m_Directory))},
-            {"Effects/Tint.glsl", text(ShaderText("color_tint.glsl"))},
+            {"Effects/Tint.glsl", text(EffectShaderText("color_tint.glsl"))},
             {"Effects/NoPass.glsl", text("void main() {}")},
             {"Effects/Fade.mat",
              text(R"({"shader": "Effects/Tint.glsl", "floats": {"_FadeAmount": 0.5},
