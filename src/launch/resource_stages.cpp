@@ -8,25 +8,12 @@
 #include "launch/launch_context.h"
 #include "platform/runtime/type_registry.h"
 #include "resource/resource_manager.h"
-#include "shell/game_entry_component.h"
 #include "shell/global_accessor.h"
 #include "shell/launch_events.h"
 
 namespace QL::GameModes {
 
-QL_REGISTER_TYPE(GameMode_Splash);
 QL_REGISTER_TYPE(GameMode_InitRes);
-
-void GameMode_Splash::OnEnter(Procedure::ProcedureOwner& fsm) {
-    GameStageBase::OnEnter(fsm);
-    auto* entry = _G::GetComponent<GameEntryComponent>();
-    auto& localization = *_G::L10N();
-    if (entry) {
-        localization.ResolveTargetLanguage(entry->Language());
-        entry->SetLanguage(localization.Current());
-    }
-    ChangeState<GameMode_InitRes>(fsm);
-}
 
 void GameMode_InitRes::OnInit(Procedure::ProcedureOwner& fsm) {
     GameStageBase::OnInit(fsm);

@@ -5,13 +5,6 @@
 
 namespace QL::GameModes {
 
-/// Settles the language: the stored choice, else the entry component's, which then learns it.
-/// Passes on to GameMode_InitRes at once.
-class GameMode_Splash final : public GameStageBase {
-protected:
-    void OnEnter(Procedure::ProcedureOwner& fsm) override;
-};
-
 /// Opens the package's and the sandbox's resources and has the launch screen load its content;
 /// once both are done it installs the launch texts of the current language and passes on to
 /// GameMode_Privacy. It stores "NeedDownloadInitPack": whether "HasInitPack" is set and the
