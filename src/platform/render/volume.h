@@ -88,6 +88,7 @@ public:
     virtual ~VolumeComponent() = default;
 
     [[nodiscard]] virtual bool IsActive() const { return active; }
+    [[nodiscard]] virtual bool IsTileCompatible() const { return false; }
 
     /// Calls `visit` for every parameter field of the most derived class, in declared order.
     void ForEachParameter(const std::function<void(VolumeParameterBase&)>& visit);
