@@ -1,6 +1,7 @@
 #include "faults/fault_support.h"
 
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "base/utility/compression.h"
@@ -62,11 +63,11 @@ std::string FailureFaults(const PlayerProcess::Finished& launch) {
     return faults;
 }
 
+namespace {
+
 std::optional<Bytes> ReadIfThere(const fs::path& file) {
     return Platform::ReadFile(file.string());
 }
-
-namespace {
 
 Resource::ResourceManifest ReadManifestFile(const fs::path& file, std::string_view kind) {
     Utility::Compression::SetCompressionHelper(std::make_shared<DefaultCompressionHelper>());

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/runtime/bytes.h"
 #include "player/player_process.h"
 
 namespace QL::Testing {
@@ -45,7 +43,5 @@ inline constexpr std::string_view HandedOver = "has taken over the launch.";
 /// Empty when PlayerSetting.dat is missing or whole: its frame, its count, and entries that end
 /// where the file ends, sorted by name; and so for Preferences.dat.
 [[nodiscard]] std::string SettingsDamage(const std::filesystem::path& data);
-
-[[nodiscard]] std::optional<Bytes> ReadIfThere(const std::filesystem::path& file);
 
 }  // namespace QL::Testing
