@@ -2,6 +2,7 @@
 
 #include "program.h"
 #include "sample/services.h"
+#include "support/last_line.h"
 #include "support/temp_directory.h"
 #include "targets.h"
 
@@ -19,7 +20,7 @@ void LaunchWithNothingToPatch(benchmark::State& state) {
     const std::string data = directory / "data";
     const Finished first = LaunchToDone(directory.Path(), data, services.AccountUrl(), 60);
     if (first.status != 0) {
-        state.SkipWithError(("The first launch failed: " + LastLine(first.err)).c_str());
+        state.SkipWithError(("The first launch failed: " + Testing::LastLine(first.err)).c_str());
         return;
     }
 
@@ -29,7 +30,7 @@ void LaunchWithNothingToPatch(benchmark::State& state) {
     }
     auto figures = ProbeFigures(probe.out);
     if (probe.status != 0 || !figures.contains("handover") || !figures.contains("idle")) {
-        state.SkipWithError(("The launch failed: " + LastLine(probe.err)).c_str());
+        state.SkipWithError(("The launch failed: " + Testing::LastLine(probe.err)).c_str());
         return;
     }
     state.counters["handover frames"] = figures["handover"];

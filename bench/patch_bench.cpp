@@ -23,6 +23,7 @@
 #include "resource/manifest/manifest_file.h"
 #include "resource/manifest/resource_manifest_serializer.h"
 #include "sample/services.h"
+#include "support/last_line.h"
 #include "support/nginx.h"
 #include "support/temp_directory.h"
 #include "targets.h"
@@ -252,7 +253,7 @@ private:
         const Finished first = LaunchToDone(m_Directory.Path(), m_Directory / "device",
                                             Services("base").AccountUrl(), 120);
         if (first.status != 0) {
-            throw std::runtime_error("The first launch failed: " + LastLine(first.err));
+            throw std::runtime_error("The first launch failed: " + Testing::LastLine(first.err));
         }
     }
 
@@ -372,8 +373,8 @@ void PatchEverything(benchmark::State& state) {
     }
     if (curl <= 0 || launch.process.status != 0 || huge.process.status != 0) {
         Skip(state, curl <= 0 ? "curl failed."
-                              : "The launch failed: " + LastLine(launch.process.err) + " " +
-                                    LastLine(huge.process.err));
+                              : "The launch failed: " + Testing::LastLine(launch.process.err) +
+                                    " " + Testing::LastLine(huge.process.err));
         return;
     }
     state.counters["curl s"] = curl;
@@ -407,7 +408,7 @@ void PatchAt30Frames(benchmark::State& state) {
         const std::string why = nothing
                                     ? large ? small ? "" : small->process.err : large->process.err
                                     : nothing->process.err;
-        Skip(state, "A launch failed: " + LastLine(why));
+        Skip(state, "A launch failed: " + Testing::LastLine(why));
         return;
     }
     state.counters["curl s"] = curl;

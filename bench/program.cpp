@@ -92,11 +92,4 @@ std::map<std::string, double> ProbeFigures(const std::string& out) {
     return figures;
 }
 
-std::string LastLine(std::string text) {
-    while (text.ends_with('\n')) {
-        text.pop_back();
-    }
-    return text.substr(text.find_last_of('\n') + 1);
-}
-
 }  // namespace QL::Bench

@@ -39,7 +39,4 @@ struct Finished {
 /// The probe's figures, by name. Empty when it wrote none.
 [[nodiscard]] std::map<std::string, double> ProbeFigures(const std::string& out);
 
-/// The last line of `text` that is not empty.
-[[nodiscard]] std::string LastLine(std::string text);
-
 }  // namespace QL::Bench

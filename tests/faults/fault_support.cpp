@@ -37,14 +37,6 @@ PlayerProcess::Finished LaunchPlayer(const std::string& data, const std::string&
     return RunPlayer(arguments, launcher);
 }
 
-std::string LastLine(std::string_view text) {
-    while (!text.empty() && text.back() == '\n') {
-        text.remove_suffix(1);
-    }
-    const auto start = text.rfind('\n');
-    return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
-}
-
 bool HandedOverWell(const PlayerProcess::Finished& launch) {
     return launch.status == 0 && launch.out.find(HandedOver) != std::string::npos;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/player_process.h"
+#include "support/last_line.h"
 
 namespace QL::Testing {
 
@@ -23,9 +24,6 @@ inline constexpr std::string_view HandedOver = "has taken over the launch.";
                                                    const std::vector<std::string>& launcher = {},
                                                    int timeoutSeconds = 60,
                                                    const std::vector<std::string>& more = {});
-
-/// The last line of `text` that is not empty.
-[[nodiscard]] std::string LastLine(std::string_view text);
 
 /// Whether the launch handed over, and said so, with a status of 0.
 [[nodiscard]] bool HandedOverWell(const PlayerProcess::Finished& launch);
