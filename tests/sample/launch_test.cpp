@@ -1,15 +1,10 @@
 #include <regex>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "base/utility/compression.h"
 #include "base/utility/default_compression_helper.h"
 #include "resource/manifest/manifest_file.h"
+#include "sample/packer_run.h"
 #include "sample/sample_launch.h"
-
-extern char** environ;
 
 namespace QL::Testing {
 namespace {
@@ -17,28 +12,6 @@ namespace {
 using ::testing::Not;
 
 constexpr const char* HandOver = "The game's code, build 2, has taken over the launch.";
-
-/// Packs the sample as the build does, into `output`, but as the application's `appVersion`.
-void PackAsAppVersion(const std::string& appVersion, const std::string& output) {
-    std::vector<std::string> words = {
-        QL_PACKER_PATH, "--app-version",         appVersion,          QL_SAMPLE_SOURCE_PATH,
-        output,         QL_SAMPLE_PROTOCOL_PATH, QL_SAMPLE_GAME_PATH, QL_SAMPLE_GAME_UPDATE_PATH};
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t packer = 0;
-    ASSERT_EQ(posix_spawn(&packer, QL_PACKER_PATH, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = -1;
-    waitpid(packer, &status, 0);
-    ASSERT_EQ(status, 0);
-}
 
 TEST_F(SampleLaunch, PatchesHandsOverAndIsDoneAndTheSecondDownloadsNothing) {
     const auto first = Run();
@@ -133,7 +106,7 @@ TEST_F(SampleLaunch, AnApplicationUpdateDropsTheSandboxOfTheEarlierVersion) {
     ASSERT_EQ(Downloads(), FirstDownloads);
 
     const TempDirectory later;
-    ASSERT_NO_FATAL_FAILURE(PackAsAppVersion("1.1.0", later.Path()));
+    ASSERT_EQ(RunPacker(QL_SAMPLE_SOURCE_PATH, later.Path(), {"--app-version", "1.1.0"}), 0);
     Sample::SampleServices laterServices{{.cdnRoot = later / "cdn"}};
     const Launch updated{.package = later / "package", .services = &laterServices};
     const auto first = Run(updated);

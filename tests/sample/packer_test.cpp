@@ -1,13 +1,10 @@
-#include <cstdio>
 #include <filesystem>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "base/utility/compression.h"
 #include "base/utility/default_compression_helper.h"
 #include "platform/runtime/file_stream.h"
 #include "resource/manifest/manifest_file.h"
+#include "sample/packer_run.h"
 #include "support/checks.h"
 #include "support/temp_directory.h"
 
@@ -29,17 +26,7 @@ protected:
 
     /// The version that the CDN's tree was packed as.
     int Pack() const {
-        const pid_t packer = fork();
-        if (packer == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            execl(QL_PACKER_PATH, QL_PACKER_PATH, sources.Path().c_str(), output.Path().c_str(),
-                  QL_SAMPLE_PROTOCOL_PATH, QL_SAMPLE_GAME_PATH, QL_SAMPLE_GAME_UPDATE_PATH,
-                  nullptr);
-            _exit(127);
-        }
-        int status = -1;
-        waitpid(packer, &status, 0);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(RunPacker(sources.Path(), output.Path()), 0);
         const auto manifest = output.Read("cdn/Android/ResManifest.dat");
         return Resource::ReadManifest(manifest.value(), "update").ResourceVersion();
     }
