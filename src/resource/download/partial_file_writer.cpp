@@ -11,8 +11,8 @@
 namespace QL::Download {
 namespace {
 
-/// Writing more at once is no faster.
-constexpr int MaxPieceSize = 256 << 10;
+/// Writing more at once is no faster, and each agent holds up to four pieces.
+constexpr int MaxPieceSize = 128 << 10;
 /// Pieces that wait for the worker, besides the one that it writes.
 constexpr std::size_t MaxWaitingPieces = 2;
 
