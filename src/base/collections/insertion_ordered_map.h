@@ -44,7 +44,7 @@ public:
 
     /// The key must be absent.
     TValue& Add(TKey key, TValue value) {
-        if (2 * (static_cast<std::size_t>(Count()) + 1) > std::size(m_Slots)) {
+        if (4 * (static_cast<std::size_t>(Count()) + 1) > 3 * std::size(m_Slots)) {
             Grow();
         }
         const std::size_t hash = HashOf(key);
@@ -129,7 +129,7 @@ private:
         m_Slots[slot] = {};
     }
 
-    /// Keeps the table at most half full.
+    /// Keeps the table at most three quarters full.
     void Grow() {
         std::vector<Slot> slots(std::max<std::size_t>(8, 2 * std::size(m_Slots)));
         std::swap(m_Slots, slots);
