@@ -75,11 +75,12 @@ private:
         }
     }
 
+    // The identity first: the pool reads it on every unspawn.
     const void* m_Address = nullptr;
+    Platform::Handle<const Platform::Tracked> m_Life;
     const Platform::Type* m_Type = nullptr;
     std::optional<Platform::ObjectRef> m_Object;
     std::string (*m_ToText)(Platform::ObjectRef object) = nullptr;
-    Platform::Handle<const Platform::Tracked> m_Life;
     std::shared_ptr<const void> m_Owner;
 };
 
@@ -124,11 +125,12 @@ protected:
 private:
     friend class ObjectPoolBase;
 
-    std::string m_Name;
-    PoolTarget m_Target;
+    // A spawn and an unspawn read the last use time and the target's identity, so they come first.
+    Platform::DateTime m_LastUseTime = Platform::DateTime::min();
     bool m_Locked = false;
     int m_Priority = 0;
-    Platform::DateTime m_LastUseTime = Platform::DateTime::min();
+    PoolTarget m_Target;
+    std::string m_Name;
 };
 
 /// A copy of what there was to know about a pooled object.

@@ -38,11 +38,12 @@ struct ObjectPoolBase::Object {
         return std::tuple(object->Priority(), object->LastUseTime(), ticket.serial);
     }
 
+    // What a spawn and an unspawn read comes first, to share as few cache lines as it can.
     Pooled<ObjectBase> object;
+    int spawnCount = 0;
+    Ticket ticket;
     /// The name that it is filed under, whatever the object does with its own.
     std::string name;
-    Ticket ticket;
-    int spawnCount = 0;
 };
 
 struct ObjectPoolBase::State {
@@ -181,7 +182,7 @@ void ObjectPoolBase::RegisterObject(Pooled<ObjectBase> obj, bool spawned) {
     }
     ObjectBase& object = *obj;
     Object& added = state.objectMap.Add(
-        target, {std::move(obj), object.Name(), {target, ++state.lastSerial}, spawned ? 1 : 0});
+        target, {std::move(obj), spawned ? 1 : 0, {target, ++state.lastSerial}, object.Name()});
     state.objects.Add(added.name, &added);
     if (spawned) {
         object.OnSpawn();
