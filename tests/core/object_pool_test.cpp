@@ -32,15 +32,20 @@ public:
         ObjectBase::Clear();
         users = 0;
         vetoes = false;
+        onSpawn = [] {};
         onRelease = [] {};
     }
 
     int users = 0;
     bool vetoes = false;
+    std::function<void()> onSpawn = [] {};
     std::function<void()> onRelease = [] {};
 
 private:
-    void OnSpawn() override { ++users; }
+    void OnSpawn() override {
+        ++users;
+        onSpawn();
+    }
     void OnUnspawn() override { --users; }
 
     void Release(bool isShutdown) override {
@@ -159,6 +164,14 @@ TEST_F(ObjectPoolTest, AMistakeIsReportedAndChangesNothing) {
     EXPECT_EQ(pool.Spawn("a"), item);
     pool.ReleaseAllUnused();
     EXPECT_EQ(std::tuple(pool.Count(), item->users, pool.CanSpawn("b")), std::tuple(1, 1, false));
+
+    auto failing = Item::Create("failing", std::make_shared<int>());
+    failing->onSpawn = [&] {
+        EXPECT_EQ(pool.Count(), 1);
+        throw std::runtime_error("The first user failed.");
+    };
+    EXPECT_THROW(pool.Register(std::move(failing), true), std::runtime_error);
+    EXPECT_EQ(pool.GetAllObjectInfos().size(), 1U);
 
     int stranger = 42;
     EXPECT_FAILS(

@@ -172,21 +172,26 @@ void ObjectPoolBase::SetPriority(int priority) {
 void ObjectPoolBase::RegisterObject(Pooled<ObjectBase> obj, bool spawned) {
     State& state = *m_State;
     const void* target = IdentityOf(TargetOf(obj.get()));
-    if (const Object* present = state.objectMap.Find(target)) {
-        if (present->object == obj) {
-            // A second owner of what the pool holds must not release it.
-            std::ignore = obj.release();
+    const auto checkAbsent = [&] {
+        if (const Object* present = state.objectMap.Find(target)) {
+            if (present->object == obj) {
+                // A second owner of what the pool holds must not release it.
+                std::ignore = obj.release();
+            }
+            throw std::invalid_argument(
+                Format("The target is in object pool '{0}' already.", FullName()));
         }
-        throw std::invalid_argument(
-            Format("The target is in object pool '{0}' already.", FullName()));
+    };
+    checkAbsent();
+    if (spawned) {
+        // Before the pool holds it, so that a failure leaves the pool as it was.
+        obj->OnSpawn();
+        checkAbsent();
     }
     ObjectBase& object = *obj;
     Object& added = state.objectMap.Add(
         target, {std::move(obj), spawned ? 1 : 0, {target, ++state.lastSerial}, object.Name()});
     state.objects.Add(added.name, &added);
-    if (spawned) {
-        object.OnSpawn();
-    }
     ReleaseForCapacity();
 }
 
