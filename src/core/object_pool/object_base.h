@@ -86,7 +86,9 @@ private:
 
 /// What an object pool keeps: a target, with the rules for letting go of it. A derived class takes
 /// itself from ReferencePool and calls Initialize.
-class ObjectBase : public IReference {
+///
+/// It starts a cache line, so that what a spawn and an unspawn read of it lies in one line.
+class alignas(64) ObjectBase : public IReference {
 public:
     /// Several objects may share a name.
     [[nodiscard]] const std::string& Name() const { return m_Name; }

@@ -21,10 +21,11 @@ const void* IdentityOf(const PoolTarget& target) {
     return target.Identity() ? target.Identity() : throw FrameworkException("Target is invalid.");
 }
 
-/// Names an object across calls into other code, which may release it and reuse its record.
+/// Names an object across calls into other code, which may release it and reuse its record. The
+/// serial comes first, as an unspawn reads it beside the spawn count.
 struct Ticket {
-    const void* target = nullptr;
     std::uint64_t serial = 0;
+    const void* target = nullptr;
 };
 
 }  // namespace
@@ -190,7 +191,7 @@ void ObjectPoolBase::RegisterObject(Pooled<ObjectBase> obj, bool spawned) {
     }
     ObjectBase& object = *obj;
     Object& added = state.objectMap.Add(
-        target, {std::move(obj), spawned ? 1 : 0, {target, ++state.lastSerial}, object.Name()});
+        target, {std::move(obj), spawned ? 1 : 0, {++state.lastSerial, target}, object.Name()});
     state.objects.Add(added.name, &added);
     ReleaseForCapacity();
 }
@@ -221,7 +222,7 @@ void ObjectPoolBase::Unspawn(const PoolTarget& target) {
         throw FrameworkException(
             Format("Object '{0}' spawn count {1} is less than 0.", used.name, used.spawnCount - 1));
     }
-    const Ticket ticket = used.ticket;
+    const Ticket ticket{used.ticket.serial, target.Identity()};
     used.object->OnUnspawn();
     if (Object* object = m_State->Find(ticket); object && object->spawnCount > 0) {
         object->object->m_LastUseTime = Platform::Clock::UtcNow();
