@@ -18,7 +18,7 @@ protected:
     /// A writer of the partial file "a.download", which already holds "ab", keeping a CRC.
     std::optional<PartialFileWriter>& Open() {
         directory.Write("a.download", AsBytes(std::string_view("ab")));
-        auto file = std::make_unique<PartialFile>(directory / "a.download", 0);
+        auto file = std::make_unique<PartialFile>(directory / "a.download");
         Utility::Verifier::Crc32 soFar;
         soFar.HashCore(AsBytes(std::string_view("ab")));
         file->KeepCrc32(soFar);

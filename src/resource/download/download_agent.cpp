@@ -74,8 +74,7 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
 
     const std::string partial = PartialPathOf(target);
     fs::create_directories(fs::path(m_BusyPath).parent_path());
-    // Every piece goes to the disk as it is handed over: the writer gathers them.
-    m_Opening = std::make_unique<PartialFile>(partial, 0);
+    m_Opening = std::make_unique<PartialFile>(partial);
     m_StartLength = m_Opening->Length();
     if (verifyCode) {
         Crc32 soFar;

@@ -8,17 +8,15 @@
 
 namespace QL::Download {
 
-/// The file that a download grows in. Whatever fails, it holds a beginning of what was appended.
-/// Failures throw.
+/// The file that a download grows in. Every append goes to the disk as it is: a PartialFileWriter
+/// gathers the pieces. Whatever fails, the file holds a beginning of what was appended. Failures
+/// throw.
 class PartialFile {
 public:
-    /// Goes on where an existing file ends. At most `flushSize` bytes are held back from it.
-    PartialFile(const std::string& path, int flushSize);
+    /// Goes on where an existing file ends.
+    explicit PartialFile(const std::string& path);
 
-    /// Flushes, as far as the disk allows.
-    ~PartialFile();
-
-    [[nodiscard]] std::int64_t Length() const { return m_File.Position() + std::ssize(m_Buffer); }
+    [[nodiscard]] std::int64_t Length() const { return m_File.Position(); }
 
     /// Keeps a CRC from here on, given that of what the file holds so far.
     void KeepCrc32(const Utility::Verifier::Crc32& soFar) { m_Crc32 = soFar; }
@@ -28,16 +26,12 @@ public:
     void Append(ByteView bytes);
     void Empty();
 
-    /// Flushes, and gives the file its name.
+    /// Gives the file its name.
     void MoveTo(const std::string& path);
 
 private:
-    void Flush();
-
     std::string m_Path;
     Platform::FileStream m_File;
-    std::size_t m_FlushSize;
-    Bytes m_Buffer;
     std::optional<Utility::Verifier::Crc32> m_Crc32;
 };
 
