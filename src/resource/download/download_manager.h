@@ -38,8 +38,10 @@ public:
     [[nodiscard]] virtual int WorkingAgentCount() const = 0;
     [[nodiscard]] virtual int WaitingTaskCount() const = 0;
 
-    /// For downloads added from now on: the most bytes that may be held back from the partial file,
-    /// and the seconds of real time that may pass without any data.
+    /// For downloads added from now on: how many bytes gather before they go to the partial file
+    /// (up to 128 KiB; a worker writes them, a few such pieces behind at most), and the seconds of
+    /// real time that may pass without any data. Hashing a partial file that a download resumes,
+    /// and writing the last pieces, count as no time without data.
     [[nodiscard]] virtual int FlushSize() const = 0;
     virtual void SetFlushSize(int flushSize) = 0;
     [[nodiscard]] virtual float Timeout() const = 0;

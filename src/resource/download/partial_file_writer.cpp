@@ -119,17 +119,14 @@ PartialFileWriter::~PartialFileWriter() {
 }
 
 void PartialFileWriter::Append(ByteView bytes) {
-    while (!bytes.empty()) {
-        if (m_Piece.capacity() < m_PieceSize) {
-            m_Piece.reserve(m_PieceSize);
-        }
-        const std::size_t count = std::min(bytes.size(), m_PieceSize - m_Piece.size());
-        m_Piece.insert(m_Piece.end(), bytes.begin(),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(count));
-        bytes = bytes.subspan(count);
-        if (m_Piece.size() == m_PieceSize) {
-            HandOver();
-        }
+    // A chunk stays whole: a piece goes over once it holds at least the piece size, so that a small
+    // piece size never writes a few bytes at a time.
+    if (m_Piece.capacity() < m_PieceSize) {
+        m_Piece.reserve(m_PieceSize + bytes.size());
+    }
+    m_Piece.insert(m_Piece.end(), bytes.begin(), bytes.end());
+    if (m_Piece.size() >= m_PieceSize) {
+        HandOver();
     }
 }
 

@@ -26,9 +26,10 @@ public:
     using FailureHandler = std::function<void(const std::string& errorMessage)>;
     using WrittenHandler = std::function<void(const Written& written)>;
 
-    /// Takes over a file that nothing has been appended to yet. `pieceSize` bytes go to the worker
-    /// at a time; nothing smaller goes to the file before Finish or Close. `onFailure` hears of the
-    /// first failure to write, unless the writer is closed first.
+    /// Takes over a file that nothing has been appended to yet. What is appended goes to the worker
+    /// once `pieceSize` bytes or more have gathered, each append whole; nothing smaller goes to the
+    /// file before Finish or Close. `onFailure` hears of the first failure to write, unless the
+    /// writer is closed first.
     PartialFileWriter(std::unique_ptr<PartialFile> file, int pieceSize, FailureHandler onFailure);
 
     /// Closes.
