@@ -53,16 +53,12 @@ StartTaskStatus DownloadAgent::Start(DownloadTask& task) {
 Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     const std::string target = m_Task->DownloadPath();
     const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
-    // After each wait the agent may have been reset, or be gone: it is touched only when it was
-    // not.
+    // A reset stops the token, and the coroutine ends where it waits.
     if (fs::is_regular_file(target)) {
         bool isWhole = true;
         if (verifyCode) {
             auto hashing = HashFile(target, stop);
             const Crc32 hasher = co_await std::move(hashing);
-            if (stop.stop_requested()) {
-                co_return;
-            }
             isWhole = static_cast<std::int32_t>(hasher.HashFinal()) == *verifyCode;
         }
         if (isWhole) {
@@ -81,9 +77,6 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
         if (m_StartLength > 0) {
             auto hashing = HashFile(partial, stop);
             soFar = co_await std::move(hashing);
-            if (stop.stop_requested()) {
-                co_return;
-            }
         }
         m_Opening->KeepCrc32(soFar);
     }
