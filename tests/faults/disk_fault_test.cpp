@@ -148,18 +148,7 @@ protected:
             faults += FailureFaults(faulty);
         }
         faults += SettingsDamage(data);
-        bool recovered = false;
-        std::string last;
-        for (int launch = 0; launch < 2 && !recovered; ++launch) {
-            const auto healthy = LaunchPlayer(data, services.AccountUrl());
-            recovered = HandedOverWell(healthy);
-            last = healthy.out + healthy.err;
-        }
-        if (!recovered) {
-            faults += "two healthy launches did not hand over; the last said:\n" + last;
-        } else {
-            faults += SandboxDifferences(data, Cdn()) + SettingsDamage(data);
-        }
+        faults += HealthyLaunchFaults(data, services.AccountUrl(), Cdn());
         return faults.empty()
                    ? std::string()
                    : Format("{0} on {1} ({2}):\n{3}faulty launch said:\n{4}{5}\n", options,

@@ -233,4 +233,17 @@ std::string SettingsDamage(const fs::path& data) {
                                : "PlayerSetting.dat goes on after its entries";
 }
 
+std::string HealthyLaunchFaults(const std::string& data, const std::string& accountUrl,
+                                const fs::path& cdn) {
+    std::string last;
+    for (int launch = 0; launch < 2; ++launch) {
+        const auto healthy = LaunchPlayer(data, accountUrl);
+        if (HandedOverWell(healthy)) {
+            return SandboxDifferences(data, cdn) + SettingsDamage(data);
+        }
+        last = healthy.out + healthy.err;
+    }
+    return "two healthy launches did not hand over; the last said:\n" + last;
+}
+
 }  // namespace QL::Testing

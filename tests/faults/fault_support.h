@@ -31,6 +31,13 @@ inline constexpr std::string_view HandedOver = "has taken over the launch.";
 /// What a failed launch has to do: give a reason, and report no success. Empty when it did.
 [[nodiscard]] std::string FailureFaults(const PlayerProcess::Finished& launch);
 
+/// What the healthy launches after a faulty one on `data` did wrong: one of two has to hand over,
+/// and the sandbox then has to be what the CDN's platform folder `cdn` publishes, and the settings
+/// whole. Empty when they are.
+[[nodiscard]] std::string HealthyLaunchFaults(const std::string& data,
+                                              const std::string& accountUrl,
+                                              const std::filesystem::path& cdn);
+
 /// What differs between the sandbox of `data` and what the CDN's platform folder `cdn` publishes,
 /// one line each: the manifest, every prerequisite of the device's language that the package
 /// lacks, as a loose file or as an entry of its container, and nothing more. Empty when they

@@ -34,25 +34,13 @@ std::string Recovery(const PlayerProcess::Finished& faulty, const std::string& d
         faults += FailureFaults(faulty);
     }
     faults += SettingsDamage(data);
-    std::string last;
-    bool recovered = false;
-    for (int launch = 0; launch < 2 && !recovered; ++launch) {
-        const auto healthy = LaunchPlayer(data, accountUrl);
-        recovered = HandedOverWell(healthy);
-        last = healthy.out + healthy.err;
-    }
-    if (!recovered) {
-        faults += "two healthy launches did not hand over; the last said:\n" + last;
-    } else {
-        faults += SandboxDifferences(data, cdn + "/Android") + SettingsDamage(data);
-    }
-    return faults;
+    return faults + HealthyLaunchFaults(data, accountUrl, cdn + "/Android");
 }
 
 /// A CDN that serves the sample's update, or the one after it once `second` is set, and keeps
-/// the files of both, as a CDN that has been published to twice does. While `fault` is set it
-/// decides first, by the request and the bytes that would be sent, and answers true when it
-/// answered.
+/// the files of both, as a CDN that has been published to twice does. While `faulty` is set,
+/// `fault` decides first, by the request and the bytes that would be sent, and answers true when
+/// it answered.
 class FaultyCdn {
 public:
     using Fault = std::function<bool(HttpCall& call, const std::string& file, int asked)>;
@@ -88,6 +76,12 @@ private:
     std::mutex m_Mutex;
     std::map<std::string, int> m_Asked;
 };
+
+/// A parameterised test's name: that of its case.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
 
 bool IsManifest(const HttpCall& call) {
     return call.target.ends_with(Resource::ResManifestFileName);
@@ -247,17 +241,8 @@ TEST(VersionChange, AVersionPublishedInMidPatchIsFetchedByTheNextLaunch) {
     EXPECT_EQ(Recovery(faulty, data, services.AccountUrl(), SecondCdn), "");
 }
 
-std::string ServerCaseName(const ::testing::TestParamInfo<ServerCase>& served) {
-    return served.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, ServerFault, ::testing::ValuesIn(ServerCases()), ServerCaseName);
-
-}  // namespace
-}  // namespace QL::Testing
-
-namespace QL::Testing {
-namespace {
+INSTANTIATE_TEST_SUITE_P(Faults, ServerFault, ::testing::ValuesIn(ServerCases()),
+                         CaseName<ServerCase>);
 
 /// A device that has patched to the sample's update, and a healthy CDN.
 class PatchedDevice : public ::testing::Test {
@@ -371,17 +356,7 @@ TEST_P(DamagedSandbox, TheNextLaunchesHandOverWithThePublishedBytes) {
         << damaged.out << damaged.err;
 }
 
-std::string DamageName(const ::testing::TestParamInfo<Damage>& damage) {
-    return damage.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, DamagedSandbox, ::testing::ValuesIn(Damages()), DamageName);
-
-}  // namespace
-}  // namespace QL::Testing
-
-namespace QL::Testing {
-namespace {
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedSandbox, ::testing::ValuesIn(Damages()), CaseName<Damage>);
 
 /// A manifest that the CDN serves in place of the update's, as `change` leaves the update's, with
 /// a version that no device has.
@@ -496,12 +471,8 @@ TEST_P(HostileManifestTest, WritesNothingOutsideTheDataAndTheSandboxStillWorks) 
         << launch.out << launch.err;
 }
 
-std::string HostileName(const ::testing::TestParamInfo<HostileManifest>& manifest) {
-    return manifest.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Faults, HostileManifestTest, ::testing::ValuesIn(HostileManifests()),
-                         HostileName);
+                         CaseName<HostileManifest>);
 
 }  // namespace
 }  // namespace QL::Testing
