@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/utility/verifier.h"
+#include "platform/async/thread_pool.h"
 #include "support/checks.h"
 #include "support/temp_directory.h"
 
@@ -87,6 +88,9 @@ TEST_F(PartialFileWriting, AFailureToWriteIsToldOnceAndEndsTheWriting) {
         bool isWritten = false;
         writer->Finish([&](const PartialFileWriter::Written&) { isWritten = true; });
         RunUntil([&] { return !failures.empty(); });
+        // Any work still under way reports in the next frame.
+        Platform::ThreadPool::Join();
+        StepFrames();
         EXPECT_FALSE(isWritten);
         writer.reset();
     }
