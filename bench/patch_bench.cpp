@@ -318,8 +318,9 @@ struct Probed {
     double p99IntervalMs = 0;
 };
 
-/// The launch probe at 30 frames a second from the device of the sample's update, to done.
-std::optional<Probed> LaunchAt30(Trees& trees, const std::string& tree) {
+/// The launch probe at 30 frames a second from the device of the sample's update, to done. Its
+/// process's status is -1 when the probe wrote no figures.
+Probed LaunchAt30(Trees& trees, const std::string& tree) {
     const std::string data = trees.Device("probe-" + tree);
     Probed probed;
     const Clock::time_point start = Clock::now();
@@ -329,8 +330,9 @@ std::optional<Probed> LaunchAt30(Trees& trees, const std::string& tree) {
     trees.CheckPatched(tree, data, probed.process);
     fs::remove_all(data);
     auto figures = ProbeFigures(probed.process.out);
-    if (probed.process.status != 0 || !figures.contains("over")) {
-        return std::nullopt;
+    if (probed.process.status == 0 && !figures.contains("over")) {
+        probed.process.status = -1;
+        probed.process.err = "The probe wrote no figures.";
     }
     probed.frames = figures["frames"];
     probed.over = figures["over"];
@@ -371,11 +373,15 @@ void PatchEverything(benchmark::State& state) {
         launch = LaunchFast(trees, "all");
         huge = LaunchFast(trees, "huge");
     }
-    if (curl <= 0 || launch.process.status != 0 || huge.process.status != 0) {
-        Skip(state, curl <= 0 ? "curl failed."
-                              : "The launch failed: " + Testing::LastLine(launch.process.err) +
-                                    " " + Testing::LastLine(huge.process.err));
+    if (curl <= 0) {
+        Skip(state, "curl failed.");
         return;
+    }
+    for (const Launched* launched : {&nothing, &launch, &huge}) {
+        if (launched->process.status != 0) {
+            Skip(state, "A launch failed: " + Testing::LastLine(launched->process.err));
+            return;
+        }
     }
     state.counters["curl s"] = curl;
     state.counters["launch s"] = launch.seconds;
@@ -395,33 +401,36 @@ void PatchAt30Frames(benchmark::State& state) {
         return;
     }
     double curl = 0;
-    std::optional<Probed> nothing;
-    std::optional<Probed> large;
-    std::optional<Probed> small;
+    Probed nothing;
+    Probed large;
+    Probed small;
     for ([[maybe_unused]] auto iteration : state) {
         curl = Curl(trees, "large");
         nothing = LaunchAt30(trees, "base");
         large = LaunchAt30(trees, "large");
         small = LaunchAt30(trees, "small");
     }
-    if (curl <= 0 || !nothing || !large || !small) {
-        const std::string why = nothing
-                                    ? large ? small ? "" : small->process.err : large->process.err
-                                    : nothing->process.err;
-        Skip(state, "A launch failed: " + Testing::LastLine(why));
+    if (curl <= 0) {
+        Skip(state, "curl failed.");
         return;
     }
+    for (const Probed* probed : {&nothing, &large, &small}) {
+        if (probed->process.status != 0) {
+            Skip(state, "A launch failed: " + Testing::LastLine(probed->process.err));
+            return;
+        }
+    }
     state.counters["curl s"] = curl;
-    state.counters["nothing s"] = nothing->seconds;
-    state.counters["large s"] = large->seconds;
-    state.counters["large over curl"] = (large->seconds - nothing->seconds) / curl;
-    state.counters["share over"] = large->over / large->frames;
-    state.counters["longest ms"] = large->longestMs;
-    state.counters["interval p99 ms"] = large->p99IntervalMs;
-    state.counters["nothing share over"] = nothing->over / nothing->frames;
-    state.counters["nothing longest ms"] = nothing->longestMs;
-    state.counters["small files/s"] = SmallCount / (small->seconds - nothing->seconds);
-    state.counters["small share over"] = small->over / small->frames;
+    state.counters["nothing s"] = nothing.seconds;
+    state.counters["large s"] = large.seconds;
+    state.counters["large over curl"] = (large.seconds - nothing.seconds) / curl;
+    state.counters["share over"] = large.over / large.frames;
+    state.counters["longest ms"] = large.longestMs;
+    state.counters["interval p99 ms"] = large.p99IntervalMs;
+    state.counters["nothing share over"] = nothing.over / nothing.frames;
+    state.counters["nothing longest ms"] = nothing.longestMs;
+    state.counters["small files/s"] = SmallCount / (small.seconds - nothing.seconds);
+    state.counters["small share over"] = small.over / small.frames;
 }
 
 BENCHMARK(PatchAt30Frames)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
