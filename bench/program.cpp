@@ -1,6 +1,5 @@
 #include "program.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
@@ -48,7 +47,6 @@ Finished RunProgram(const std::filesystem::path& directory, std::vector<std::str
     }
     argv.push_back(nullptr);
     Finished finished;
-    const auto start = std::chrono::steady_clock::now();
     pid_t process = 0;
     const int failure = posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -56,8 +54,6 @@ Finished RunProgram(const std::filesystem::path& directory, std::vector<std::str
     if (failure == 0 && waitpid(process, &status, 0) == process && WIFEXITED(status)) {
         finished.status = WEXITSTATUS(status);
     }
-    finished.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     finished.out = TextOf(out);
     finished.err = TextOf(err);
     if (measurePeak) {

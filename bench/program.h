@@ -12,7 +12,6 @@ namespace QL::Bench {
 struct Finished {
     /// The exit status, or -1 when the program could not be run or did not exit.
     int status = -1;
-    double seconds = 0;
     /// The process's peak resident memory, when it was measured.
     double peakMiB = 0;
     std::string out;
