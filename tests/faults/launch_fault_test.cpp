@@ -397,7 +397,9 @@ std::vector<HostileManifest> HostileManifests() {
         };
     };
     return {
-        {"ParentSegmentInAName", naming("../../../escaped")},
+        // Two levels up from the sandbox or the download folder is the test's folder, where
+        // OutsideTheData looks.
+        {"ParentSegmentInAName", naming("../../escaped")},
         {"ParentSegmentInAVariant",
          [](Contents& contents, const std::string&) {
              Greeting(contents).Variant = "../../../escaped";
@@ -415,7 +417,7 @@ std::vector<HostileManifest> HostileManifests() {
              }
              Greeting(contents).Name = name + "greeting";
          }},
-        {"ParentSegmentInAContainerName", namingTheContainer("../../../escaped")},
+        {"ParentSegmentInAContainerName", namingTheContainer("../../escaped")},
         {"AbsoluteContainerName", namingTheContainer("/tmp/escaped")},
         {"LengthsThatAreTooLong", lengthening(1 << 30)},
         {"LengthsThatAreTooShort", lengthening(1)},
