@@ -17,7 +17,8 @@ public:
     [[nodiscard]] virtual std::any GetValue() const = 0;
 
     /// Throws std::bad_cast, and changes nothing, unless `value` holds exactly the variable's type
-    /// or is empty where the value may be absent.
+    /// or is empty where the value may be absent. A variable of a handle takes a handle of any
+    /// type whose object is of its kind, a class derived from it included.
     virtual void SetValue(const std::any& value) = 0;
 
     [[nodiscard]] virtual std::string ToString() const = 0;
@@ -55,8 +56,10 @@ public:
             m_Value = value;
         } else if constexpr (IsOptional) {
             m_Value = value.has_value() ? T(std::any_cast<typename T::value_type>(value)) : T();
+        } else if constexpr (IsHandle) {
+            m_Value = value.has_value() ? T::FromAny(value) : T();
         } else {
-            m_Value = IsHandle && !value.has_value() ? T() : std::any_cast<T>(value);
+            m_Value = std::any_cast<T>(value);
         }
     }
 

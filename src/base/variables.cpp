@@ -79,25 +79,7 @@ std::string TextOfAny(const std::any& value) {
     }
 }
 
-template <class... Objects>
-std::any AsObjectHandle(const std::any& value) {
-    std::any result = value;
-    const auto widen = [&](const auto* handle) {
-        if (handle) {
-            result = Platform::Handle<Platform::Object>(*handle);
-        }
-    };
-    (widen(std::any_cast<Platform::Handle<Objects>>(&value)), ...);
-    return result;
-}
-
 }  // namespace
-
-void VarEngineObject::SetValue(const std::any& value) {
-    using namespace Platform;
-    VariableOf::SetValue(
-        AsObjectHandle<SceneObject, Component, Transform, Material, Texture>(value));
-}
 
 template <class Kind, class T>
 std::string VariableKind<Kind, T>::ToString() const {

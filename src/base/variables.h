@@ -69,11 +69,7 @@ class VarMaterial final : public VariableKind<VarMaterial, Platform::Handle<Plat
 class VarTexture final : public VariableKind<VarTexture, Platform::Handle<Platform::Texture>> {};
 
 class VarEngineObject final
-    : public VariableKind<VarEngineObject, Platform::Handle<Platform::Object>> {
-public:
-    /// Also takes the handles that the other kinds hold.
-    void SetValue(const std::any& value) override;
-};
+    : public VariableKind<VarEngineObject, Platform::Handle<Platform::Object>> {};
 
 class VarObject final : public VariableOf<std::any> {
 public:

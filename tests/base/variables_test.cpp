@@ -1,5 +1,7 @@
 #include "base/variables.h"
 
+#include "platform/render/camera.h"
+#include "platform/scene/audio_clip.h"
 #include "support/checks.h"
 
 namespace QL::Testing {
@@ -39,6 +41,42 @@ TEST(Variable, TakesOnlyUntypedValuesOfItsOwnType) {
     anything->SetValue(std::string("abc"));
     EXPECT_EQ(anything->Type(), TypeOf<std::any>());
     EXPECT_EQ(anything->ToString(), "abc");
+}
+
+// A class that only a game module knows, and that nothing else here ever names.
+class Prop final : public Object {
+public:
+    Prop() : Object("Crate") {}
+};
+
+TEST(Variable, TakesAHandleOfAnyClassOfItsKind) {
+    Prop prop;
+    AudioClip clip("Click", 1, 8000, {0});
+    RenderTexture target("Target");
+    Camera& camera = SceneObject::Create().AddComponent<Camera>();
+
+    const Pooled<Variable> object = VarEngineObject::Create(nullptr);
+    for (const std::any& handle : {std::any(Handle(&prop)), std::any(Handle(&clip)),
+                                   std::any(Handle(&camera)), std::any(Handle(&target))}) {
+        object->SetValue(handle);
+        EXPECT_EQ(std::any_cast<Handle<Object>>(object->GetValue()).Untyped(),
+                  UntypedHandleOf(handle)->Untyped());
+    }
+    EXPECT_EQ(object->ToString(), "Target (QL.Platform.RenderTexture)");
+
+    const Pooled<Variable> texture = VarTexture::Create(nullptr);
+    texture->SetValue(Handle(&target));
+    EXPECT_EQ(std::any_cast<Handle<Texture>>(texture->GetValue()).Get(), &target);
+    EXPECT_THROW(texture->SetValue(Handle(&prop)), std::bad_cast);
+    EXPECT_THROW(texture->SetValue(&target), std::bad_cast);
+    EXPECT_EQ(std::any_cast<Handle<Texture>>(texture->GetValue()).Get(), &target);
+
+    // A handle whose object is gone keeps its identity, and nothing is left to check.
+    auto gone = std::make_unique<Prop>();
+    const Handle<Prop> goneHandle(gone.get());
+    gone.reset();
+    object->SetValue(goneHandle);
+    EXPECT_FALSE(object->GetValue().has_value());
 }
 
 TEST(Variable, HasATextForm) {

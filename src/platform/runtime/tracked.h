@@ -1,9 +1,12 @@
 #pragma once
 
+#include <any>
 #include <concepts>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <stop_token>
+#include <typeinfo>
 
 namespace QL::Platform {
 
@@ -49,13 +52,24 @@ private:
 /// Throws std::logic_error.
 [[noreturn]] void ThrowEmptyHandle();
 
+namespace Detail {
+
+/// Reads the handle that a std::any holds, when it holds one of a single handle type.
+using ReadHandle = Handle<const Tracked> (*)(const std::any& value);
+
+/// Files `read` for the handles of type `handleType`. Each handle type does so when its code module
+/// is loaded, so that a handle of a class that no one here knows can still be read untyped.
+bool NoteHandleType(const std::type_info& handleType, ReadHandle read);
+
+}  // namespace Detail
+
 /// A reference that does not own its object and can tell that it was destroyed. `T` is a class
 /// derived from Tracked, or an interface of one.
 template <class T>
 class Handle {
 public:
-    Handle() = default;
-    Handle(std::nullptr_t) {}
+    Handle() { Noted(); }
+    Handle(std::nullptr_t) { Noted(); }
 
     template <std::derived_from<Tracked> U>
         requires std::convertible_to<U*, T*>
@@ -63,11 +77,20 @@ public:
 
     /// Refers to `object` for as long as `life` lasts.
     Handle(T* object, const Tracked* life)
-        : m_Object(object), m_Life(object && life ? life->m_Life : nullptr) {}
+        : m_Object(object), m_Life(object && life ? life->m_Life : nullptr) {
+        Noted();
+    }
 
     template <class U>
         requires std::convertible_to<U*, T*>
-    Handle(const Handle<U>& other) : m_Object(other.Get()), m_Life(other.m_Life) {}
+    Handle(const Handle<U>& other) : m_Object(other.Get()), m_Life(other.m_Life) {
+        Noted();
+    }
+
+    /// The handle that `value` holds, whatever its handle type, as one of this type with the same
+    /// identity. Throws std::bad_cast unless `value` holds a handle whose object, while there is
+    /// one, is a `T`.
+    [[nodiscard]] static Handle FromAny(const std::any& value);
 
     /// Null when there never was an object, or no longer is.
     [[nodiscard]] T* Get() const { return Life() ? m_Object : nullptr; }
@@ -104,11 +127,44 @@ private:
     template <class U>
     friend class Handle;
 
+    static bool NoteType() {
+        return Detail::NoteHandleType(typeid(Handle), [](const std::any& value) {
+            return std::any_cast<const Handle&>(value).Untyped();
+        });
+    }
+
+    // Naming it makes every handle type that is ever made file its reader.
+    static void Noted() { static_cast<void>(s_Noted); }
+    static inline const bool s_Noted = NoteType();
+
     T* m_Object = nullptr;
     std::shared_ptr<const Tracked::Life> m_Life;
 };
 
 template <class T>
 Handle(T*) -> Handle<T>;
+
+/// The handle that `value` holds, of whatever handle type; nullopt when it holds none.
+[[nodiscard]] std::optional<Handle<const Tracked>> UntypedHandleOf(const std::any& value);
+
+template <class T>
+Handle<T> Handle<T>::FromAny(const std::any& value) {
+    if (const auto* same = std::any_cast<Handle>(&value)) {
+        return *same;
+    }
+    const std::optional<Handle<const Tracked>> untyped = UntypedHandleOf(value);
+    if (!untyped) {
+        throw std::bad_cast();
+    }
+    Handle handle;
+    if (Tracked* life = untyped->Life()) {
+        handle.m_Object = dynamic_cast<T*>(life);
+        if (!handle.m_Object) {
+            throw std::bad_cast();
+        }
+    }
+    handle.m_Life = untyped->m_Life;
+    return handle;
+}
 
 }  // namespace QL::Platform
