@@ -32,6 +32,30 @@ TEST_F(Settings, HaveTheirStoredForm) {
     EXPECT_EQ(settings.GetString("k"), std::string(128, 'v'));
 }
 
+TEST_F(Settings, AreWrittenAtTheEndOfEachFrameThatChangedThem) {
+    UseHelper();
+    EXPECT_TRUE(settings.Load());
+    StepFrames();
+    EXPECT_EQ(data.Read(File), std::nullopt);
+
+    settings.SetInt("b", 1);
+    settings.SetBool("a", true);
+    EXPECT_EQ(data.Read(File), std::nullopt);
+    StepFrames();
+    EXPECT_EQ(data.Read(File), Hex("47 46 53 00 02 01 61 01 31 01 62 01 31"));
+
+    const auto written = data.FileId(File);
+    settings.SetInt("a", 1);
+    settings.SetString("b", "1");
+    EXPECT_FALSE(settings.RemoveSetting("absent"));
+    StepFrames(2);
+    EXPECT_EQ(data.FileId(File), written);
+
+    EXPECT_TRUE(settings.RemoveSetting("b"));
+    StepFrames();
+    EXPECT_EQ(data.Read(File), Hex("47 46 53 00 01 01 61 01 31"));
+}
+
 TEST_F(Settings, ReadTextsAsTheKindThatIsAskedFor) {
     UseHelper();
     EXPECT_EQ(settings.GetInt("absent", 7), 7);

@@ -4,6 +4,7 @@
 #include "platform/runtime/json.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/application.h"
+#include "platform/scene/durable_state.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/transform.h"
@@ -124,6 +125,53 @@ TEST(FrameLoop, QuitsAfterTheFrameAndBeforeAnyDestruction) {
                 ElementsAre("a update", "b update", "b end", "a quit", "b quit", "quitting",
                             "a destroy", "late create", "b destroy", "late destroy"));
     EXPECT_TRUE(hasWorked);
+}
+
+TEST(FrameLoop, WritesDurableStateOnceAtTheEndOfTheFrameThatChangedIt) {
+    int failuresLeft = 0;
+    DurableState state("notes", [&] {
+        if (failuresLeft > 0) {
+            --failuresLeft;
+            throw std::runtime_error("the disk is full");
+        }
+        s_Trace.emplace_back("written");
+    });
+    Probe& a = NewProbe("a");
+    a.on["start"] = [&] { a.Wait().Forget(); };
+    a.on["update"] = [&] {
+        state.MarkChanged();
+        state.MarkChanged();
+    };
+    a.on["end of frame awaited"] = [&] { state.MarkChanged(); };
+    StepFrames();
+    EXPECT_THAT(TakeTrace(), ElementsAre("a create", "a start", "a update", "a end",
+                                         "a end of frame awaited", "written"));
+
+    a.on.clear();
+    StepFrames(2);
+    EXPECT_THAT(TakeTrace(),
+                ElementsAre("a next frame awaited", "a update", "a end", "a update", "a end"));
+
+    // Between frames, as an answer that arrives while the host idles.
+    a.SetEnabled(false);
+    state.MarkChanged();
+    EXPECT_THAT(TakeTrace(), IsEmpty());
+    StepFrames();
+    EXPECT_THAT(TakeTrace(), ElementsAre("written"));
+
+    // A failed write is tried again at later frames, a little less often each time, and warned
+    // of once.
+    failuresLeft = 3;
+    state.MarkChanged();
+    StepFrames(7);
+    EXPECT_THAT(TakeTrace(), IsEmpty());
+    EXPECT_TRUE(state.IsPending());
+    StepFrames();
+    EXPECT_THAT(TakeTrace(), ElementsAre("written"));
+    EXPECT_THAT(TakeLog(Console::Severity::Warning),
+                ElementsAre("The notes can not be saved: the disk is full"));
+    EXPECT_THAT(TakeLog(Console::Severity::Log), ElementsAre("The notes are saved again."));
+    EXPECT_FALSE(state.IsPending());
 }
 
 TEST(SceneObject, IsDestroyedWithItsTreeAndRoutinesAtTheEndOfTheFrame) {

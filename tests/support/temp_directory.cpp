@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace QL::Testing {
 namespace {
@@ -47,6 +48,11 @@ std::optional<Bytes> TempDirectory::Read(std::string_view name) const {
         return std::nullopt;
     }
     return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+std::uint64_t TempDirectory::FileId(std::string_view name) const {
+    struct stat status{};
+    return ::stat((*this / name).c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 FullDisk::FullDisk(std::size_t size) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ public:
     /// Both go around the code under test. Write creates the directories on the way.
     void Write(std::string_view name, ByteView contents) const;
     [[nodiscard]] std::optional<Bytes> Read(std::string_view name) const;
+
+    /// Which file the name stands for: another one once the file is replaced, 0 while there is
+    /// none.
+    [[nodiscard]] std::uint64_t FileId(std::string_view name) const;
 
 private:
     std::string m_Path;

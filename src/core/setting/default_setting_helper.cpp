@@ -6,11 +6,11 @@
 #include "core/setting/default_setting.h"
 #include "core/setting/setting_manager.h"
 #include "platform/runtime/composite_format.h"
-#include "platform/runtime/console.h"
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/memory_stream.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/application.h"
+#include "platform/scene/durable_state.h"
 
 namespace QL::Setting {
 namespace {
@@ -46,7 +46,8 @@ Number ParseNumber(std::string_view settingName, std::string text) {
 
 }  // namespace
 
-/// Keeps the settings as texts in memory, and in one file in the persistent data directory.
+/// Keeps the settings as texts in memory, and in one file in the persistent data directory, which
+/// is replaced whole by Save and at the end of each frame in which a value changed.
 class DefaultSettingHelper final : public SettingHelperBase {
 public:
     [[nodiscard]] int Count() const override { return static_cast<int>(m_Settings.size()); }
@@ -72,29 +73,26 @@ public:
         return false;
     }
 
-    bool Save() override try {
-        Platform::MemoryStream stream;
-        if (m_IsFileUnread || !m_Serializer.Serialize(stream, m_Settings)) {
-            return false;
-        }
-        Platform::ReplaceFile(m_FilePath, stream.Contents());
-        return true;
-    } catch (const std::exception& error) {
-        // What the disk said, which the caller's false cannot tell.
-        Platform::Console::Warning(
-            Platform::Format("The settings can not be saved: {0}", error.what()));
-        return false;
-    }
+    bool Save() override { return m_Durable.Write(); }
 
     [[nodiscard]] bool HasSetting(std::string_view settingName) const override {
         return m_Settings.contains(settingName);
     }
 
     bool RemoveSetting(std::string_view settingName) override {
-        return m_Settings.erase(std::string(settingName)) > 0;
+        const bool wasThere = m_Settings.erase(std::string(settingName)) > 0;
+        if (wasThere) {
+            m_Durable.MarkChanged();
+        }
+        return wasThere;
     }
 
-    void RemoveAllSettings() override { m_Settings.clear(); }
+    void RemoveAllSettings() override {
+        if (!m_Settings.empty()) {
+            m_Settings.clear();
+            m_Durable.MarkChanged();
+        }
+    }
 
     [[nodiscard]] bool GetBool(std::string_view settingName, bool defaultValue) const override {
         return GetInt(settingName, defaultValue ? 1 : 0) != 0;
@@ -127,10 +125,26 @@ public:
     }
 
     void SetString(std::string_view settingName, std::string_view value) override {
-        m_Settings[std::string(settingName)] = value;
+        const auto [entry, isNew] = m_Settings.try_emplace(std::string(settingName), value);
+        if (isNew || entry->second != value) {
+            entry->second = value;
+            m_Durable.MarkChanged();
+        }
     }
 
 private:
+    void WriteFile() const {
+        if (m_IsFileUnread) {
+            throw std::runtime_error(
+                Platform::Format("'{0}' could not be read, and may yet be whole", m_FilePath));
+        }
+        Platform::MemoryStream stream;
+        if (!m_Serializer.Serialize(stream, m_Settings)) {
+            throw std::runtime_error("They have no stored form.");
+        }
+        Platform::ReplaceFile(m_FilePath, stream.Contents());
+    }
+
     template <class Number>
     [[nodiscard]] Number GetNumber(std::string_view settingName, Number defaultValue) const {
         const std::optional<std::string> text = GetString(settingName);
@@ -142,6 +156,7 @@ private:
     DefaultSettingSerializer m_Serializer;
     /// A damaged file is saved over, but not one that the disk failed to give: it may be whole.
     bool m_IsFileUnread = false;
+    Platform::DurableState m_Durable{"settings", [this] { WriteFile(); }};
 };
 
 QL_REGISTER_TYPE(DefaultSettingHelper);

@@ -11,7 +11,8 @@
 namespace QL::Setting {
 
 /// Named values that outlive the application: what the settings module, its helpers and its
-/// component all offer. Changes stay in memory until Save. Main thread only.
+/// component all offer. The helpers here write a change at the end of the frame that made it, and
+/// at Save; a set of the value that is held already changes nothing. Main thread only.
 class ISettings {
 public:
     virtual ~ISettings() = default;

@@ -8,6 +8,7 @@
 #include "platform/runtime/console.h"
 #include "platform/runtime/scope_exit.h"
 #include "platform/scene/application.h"
+#include "platform/scene/durable_state.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/world.h"
 #include "platform/services/audio.h"
@@ -64,6 +65,8 @@ void RunFrame(Loop& loop, World& world) {
     world.RunUpdate();
     world.RunEndOfFrame();
     Reach(std::exchange(loop.endOfFrame, std::nullopt));
+    // Last, so that what the frame stored is on the disk should the process die before the next.
+    DurableState::WritePending();
 }
 
 void ShutDown(World& world) {

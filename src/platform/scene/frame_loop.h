@@ -10,8 +10,9 @@ namespace QL::Platform {
 namespace FrameLoop {
 
 /// Runs one frame that is `realSeconds` long: start hooks, what was posted and the coroutines that
-/// wait for this frame, per-frame hooks, end-of-frame hooks and coroutines, then the destructions
-/// and the scene load that were asked for. Answers false once the application has quit:
+/// wait for this frame, per-frame hooks, end-of-frame hooks and coroutines, the writes of the
+/// durable state that changed (durable_state.h), then the destructions and the scene load that
+/// were asked for. Answers false once the application has quit:
 /// every object is destroyed and every worker joined by then, and nothing posted runs any more.
 bool Step(float realSeconds);
 
