@@ -330,8 +330,7 @@ TEST_F(Account, AMalformedAnswerIsDroppedWholeAndNotQuoted) {
     for (const char* body :
          {"", "SECRET", R"(["SECRET"])", R"({"secret": "SECRET)", R"({"code": 0})",
           R"({"msg": "SECRET"})", R"({"code": "SECRET", "msg": ""})",
-          R"({"code": 4294967296, "msg": ""})", R"({"code": 1, "msg": {}})",
-          R"({"code": 0, "msg": ""})"}) {
+          R"({"code": 4294967296, "msg": ""})", R"({"code": 1, "msg": {}})"}) {
         SCOPED_TRACE(body);
         Force({{.body = body}});
         expectDropped();
@@ -350,6 +349,27 @@ TEST_F(Account, AMalformedAnswerIsDroppedWholeAndNotQuoted) {
     EXPECT_THAT(TakeErrors(),
                 ElementsAre("The answer to 'Login' is dropped: Field 'port' is missing."));
     EXPECT_EQ(record.openId() + record.token(), "open1" + token);
+}
+
+TEST_F(Account, AVerifyAnswerWithoutContentEndsTheAccountLoginWithTheOpenidThatIsThere) {
+    Connect();
+    login.Register("amy b", "pw");
+    Settle();
+    login.AccountLogin("amy b", "pw");
+    Settle();
+    std::ignore = phone.TakeCalls();
+    Force({{.body = R"({"code": 0, "msg": ""})"}});
+    login.GetWebInfo(Note("info"));
+    login.GuestLogin(1, Note("guest"));
+    login.Login(Note("login"));
+    login.AccountLogin("a", "b", Note("account"));
+    login.CheckOpenIDBind({}, Note("check"));
+    Settle();
+    EXPECT_THAT(TakeErrors(), AllOf(SizeIs(4), Each(HasSubstr("dropped"))));
+    EXPECT_THAT(trace, ElementsAre("account"));
+    EXPECT_EQ(record.openId(), "open1");
+    EXPECT_EQ(Varo::BundleID().LoginChannel(), CHANNEL_NAME::GUEST);
+    EXPECT_THAT(phone.TakeCalls(), ElementsAre("analytics OpenId [OpenId=open1]"));
 }
 
 TEST_F(Account, AFailedRequestIsSentFiveTimesAndItsQueryStaysOutOfTheLog) {

@@ -211,7 +211,12 @@ void LoginManager::OnWebInfo(const std::string& content) {
     }
 }
 
+// An answer without content tells of no account: the login ends with the record as it is.
 void LoginManager::OnVerified(const std::string& content) {
+    if (content.empty()) {
+        FinishAccountLogin();
+        return;
+    }
     const auto read = [](const Json& object) { Record().SetOpenId(TextField(object, "openid")); };
     if (WebManager::ReadAnswer(YOMB_VERIFY, content, read)) {
         BundleID::Instance().SetLoginChannel(CHANNEL_NAME::OSKARET);
