@@ -163,6 +163,17 @@ TEST_F(Sdks, ALoginThroughTheHostFillsTheRecord) {
     EXPECT_THAT(TakeErrors(), ElementsAre("Object 'NativeListener' has no method 'Destroy'."));
 }
 
+TEST_F(Sdks, TheAccountsListenersMayLogOutOfTheChannelThatHasJustLoggedIn) {
+    LaunchAs(BUNDLE::GOOGLE);
+    Sdk().Login(CHANNEL_NAME::GOOGLE, [] { Sdk().Logout(true); });
+    HostSays("LoginCallback", "0");
+    EXPECT_THAT(TakeErrors(), IsEmpty());
+    Sdk().Logout(true);
+    EXPECT_THAT(TakeErrors(), ElementsAre("Please login first."));
+    EXPECT_THAT(phone.calls, ElementsAre("activity.login(GOOGLE)", "analytics OpenId [OpenId=]",
+                                         "activity.logout(GOOGLE)"));
+}
+
 TEST_F(Sdks, ABindingLoginIsRefusedAndLeavesTheRecordAlone) {
     LaunchAs(BUNDLE::GOOGLE);
     Sdk().Login(CHANNEL_NAME::GOOGLE, Note("bound"), true);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/clock.h"
+#include "platform/runtime/scope_exit.h"
 #include "platform/scene/application.h"
 #include "varo/sdk/ad_mediation_manager.h"
 #include "varo/sdk/analytics_managers.h"
@@ -127,6 +128,7 @@ bool SDKManager::hasNotchInScreen() const {
 }
 
 void SDKManager::Login(CHANNEL_NAME platform, Callback callback, bool bind) {
+    ++m_LoginCount;
     m_LoginCallback = std::move(callback);
     m_ChannelRecord = platform;
     m_IsBind = bind;
@@ -154,7 +156,9 @@ void SDKManager::Logout(bool isBind) const {
     }
 }
 
-// This login is over before anyone hears of it, so that its callback may start the next.
+// The callback is taken before anyone hears of the login, so that it may start the next one. The
+// channel stays until the account has heard, so that its listeners can still log out of it, and
+// then goes unless a login started meanwhile has put its own there.
 void SDKManager::OnLogin(const std::any& rst) {
     const Callback callback = std::exchange(m_LoginCallback, nullptr);
     const bool wasBind = std::exchange(m_IsBind, false);
@@ -165,7 +169,13 @@ void SDKManager::OnLogin(const std::any& rst) {
         VAROLogger::Error("第三方绑定需求已废弃!");
         return;
     }
-    BundleID::Instance().SetLoginChannel(std::exchange(m_ChannelRecord, CHANNEL_NAME::EMPTY));
+    BundleID::Instance().SetLoginChannel(m_ChannelRecord);
+    const unsigned login = m_LoginCount;
+    const Platform::ScopeExit forget([&] {
+        if (m_LoginCount == login) {
+            m_ChannelRecord = CHANNEL_NAME::EMPTY;
+        }
+    });
     EventSystem::EventManager::Instance().Brocast(EEventType::On_Third_Account_Login, callback);
 }
 

@@ -38,7 +38,8 @@ public:
     void Login(CHANNEL_NAME platform = CHANNEL_NAME::EMPTY, Callback callback = {},
                bool bind = false);
 
-    /// Of the login record's channel, or with `isBind` of the SDK login that did not complete.
+    /// Of the login record's channel, or with `isBind` of the SDK login under way, which lasts
+    /// until the account has heard of its success.
     void Logout(bool isBind = false) const;
 
     /// The listeners of Login_Rst, Logout_Rst and Set_OpenId.
@@ -83,6 +84,8 @@ private:
     ICustomer* m_CustomerHandler = nullptr;
 
     CHANNEL_NAME m_ChannelRecord = CHANNEL_NAME::EMPTY;
+    /// Tells whether a login has started since another.
+    unsigned m_LoginCount = 0;
     Callback m_LoginCallback;
     bool m_IsBind = false;
     std::string m_RecordOpenId;
