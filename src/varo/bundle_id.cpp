@@ -16,33 +16,6 @@ namespace Application = Platform::Application;
 constexpr std::array<std::string_view, 4> BundleIds = {
     "com.qv.oskaret.windows", "com.qv.mirefen.h5", "com.qv.mirefen.google", "com.qv.mirefen.ios"};
 
-struct ChannelId {
-    BUNDLE bundle;
-    CHANNEL_NAME channel;
-    int id;
-};
-
-// LocalSet takes the first row that matches.
-constexpr ChannelId Login_Channel_ID[] = {
-    {BUNDLE::WINDOWS, CHANNEL_NAME::GOOGLE, 900101},
-    {BUNDLE::WINDOWS, CHANNEL_NAME::FACEBOOK, 900102},
-    {BUNDLE::WINDOWS, CHANNEL_NAME::APPLE_ID, 900103},
-    {BUNDLE::WINDOWS, CHANNEL_NAME::OSKARET, 101},
-    {BUNDLE::WINDOWS, CHANNEL_NAME::GUEST, 101},
-    {BUNDLE::H5, CHANNEL_NAME::OSKARET, 900104},
-    {BUNDLE::H5, CHANNEL_NAME::GUEST, 900104},
-    {BUNDLE::GOOGLE, CHANNEL_NAME::GOOGLE, 900101},
-    {BUNDLE::GOOGLE, CHANNEL_NAME::FACEBOOK, 900102},
-    {BUNDLE::GOOGLE, CHANNEL_NAME::APPLE_ID, 900103},
-    {BUNDLE::GOOGLE, CHANNEL_NAME::OSKARET, 900104},
-    {BUNDLE::GOOGLE, CHANNEL_NAME::GUEST, 900104},
-    {BUNDLE::IOS, CHANNEL_NAME::GOOGLE, 900101},
-    {BUNDLE::IOS, CHANNEL_NAME::FACEBOOK, 900102},
-    {BUNDLE::IOS, CHANNEL_NAME::APPLE_ID, 900103},
-    {BUNDLE::IOS, CHANNEL_NAME::OSKARET, 900104},
-    {BUNDLE::IOS, CHANNEL_NAME::GUEST, 900104},
-};
-
 }  // namespace
 
 std::string ToString(CHANNEL_NAME channel) {

@@ -20,6 +20,34 @@ enum class CHANNEL_NAME { EMPTY, OSKARET, GUEST, WEIXIN, APPLE_ID, GOOGLE, FACEB
 /// Which package this build is, and through which channel the player has logged in.
 class BundleID final : public PlainSingleton<BundleID> {
 public:
+    struct ChannelId {
+        BUNDLE bundle;
+        CHANNEL_NAME channel;
+        int id;
+    };
+
+    /// The account service's number for each channel that a package offers, package by package in
+    /// the order in which LocalSet looks.
+    static constexpr ChannelId Login_Channel_ID[] = {
+        {BUNDLE::WINDOWS, CHANNEL_NAME::GOOGLE, 900101},
+        {BUNDLE::WINDOWS, CHANNEL_NAME::FACEBOOK, 900102},
+        {BUNDLE::WINDOWS, CHANNEL_NAME::APPLE_ID, 900103},
+        {BUNDLE::WINDOWS, CHANNEL_NAME::OSKARET, 101},
+        {BUNDLE::WINDOWS, CHANNEL_NAME::GUEST, 101},
+        {BUNDLE::H5, CHANNEL_NAME::OSKARET, 900104},
+        {BUNDLE::H5, CHANNEL_NAME::GUEST, 900104},
+        {BUNDLE::GOOGLE, CHANNEL_NAME::GOOGLE, 900101},
+        {BUNDLE::GOOGLE, CHANNEL_NAME::FACEBOOK, 900102},
+        {BUNDLE::GOOGLE, CHANNEL_NAME::APPLE_ID, 900103},
+        {BUNDLE::GOOGLE, CHANNEL_NAME::OSKARET, 900104},
+        {BUNDLE::GOOGLE, CHANNEL_NAME::GUEST, 900104},
+        {BUNDLE::IOS, CHANNEL_NAME::GOOGLE, 900101},
+        {BUNDLE::IOS, CHANNEL_NAME::FACEBOOK, 900102},
+        {BUNDLE::IOS, CHANNEL_NAME::APPLE_ID, 900103},
+        {BUNDLE::IOS, CHANNEL_NAME::OSKARET, 900104},
+        {BUNDLE::IOS, CHANNEL_NAME::GUEST, 900104},
+    };
+
     /// The package's bundle id.
     [[nodiscard]] static std::string_view Bundle_ID(BUNDLE bundle);
 

@@ -7,13 +7,23 @@
 #include "varo/utility/digests.h"
 #include "varo/utility/file_utils.h"
 #include "varo/utility/local_data.h"
+#include "varo/websystem/web_addr_config.h"
 
 namespace QL::Testing {
 namespace {
 
 using Platform::SceneObject;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::Key;
+using ::testing::Not;
+using ::testing::Pair;
+using ::testing::SizeIs;
 
 Trace s_Trace;
+
+template <class T>
+constexpr bool IsReadOnly = std::is_const_v<std::remove_reference_t<T>>;
 
 class Wallet final : public SceneSingleton<Wallet> {
 public:
@@ -79,6 +89,51 @@ TEST_F(Foundation, AChannelIdLeadsBackToItsFirstPackageAndChannel) {
               "LocalSet not found channleId:7");
     EXPECT_EQ(bundle.GetLoginChannelID(), 900101);
     EXPECT_EQ(bundle.GetLoginChannelID(CHANNEL_NAME::GUEST), 101);
+}
+
+TEST_F(Foundation, TheBuildTablesAreReadOnlyUnderTheirOwnNames) {
+    Launch();
+    const WebAddrConfig& web = WebAddrConfig::Instance();
+    const SDKManager& sdk = Varo::SDKManager();
+    static_assert(IsReadOnly<decltype(BundleID::Login_Channel_ID[0])> &&
+                  IsReadOnly<decltype(WebManager::MsgStrs[0])> &&
+                  IsReadOnly<decltype(WebManager::STATE_CODE)> &&
+                  IsReadOnly<decltype(web.Bundle_Web())> && IsReadOnly<decltype(sdk.configs())> &&
+                  IsReadOnly<decltype(sdk.localConfig())>);
+
+    Trace h5;
+    for (const auto& [bundle, channel, id] : BundleID::Login_Channel_ID) {
+        if (bundle == BUNDLE::H5) {
+            h5.push_back(Platform::Format("{0} {1}", ToString(channel), id));
+        }
+    }
+    EXPECT_THAT(h5, ElementsAre("OSKARET 900104", "GUEST 900104"));
+    EXPECT_EQ(std::size(BundleID::Login_Channel_ID), 17);
+
+    const WebAddrConfig::Addresses addresses = {{EEnv::LAN, "http://127.0.0.1"},
+                                                {EEnv::WAN, "https://account.example.com"},
+                                                {EEnv::WAN_TEST, "http://192.0.2.10"}};
+    EXPECT_THAT(web.Bundle_Web(), ElementsAre(Pair("com.qv.mirefen.google", addresses),
+                                              Pair("com.qv.mirefen.h5", addresses),
+                                              Pair("com.qv.mirefen.ios", addresses),
+                                              Pair("com.qv.oskaret.windows", addresses)));
+
+    EXPECT_THAT(WebManager::STATE_CODE,
+                ElementsAre(Pair(TransportState::ConnectionError, "REQUEST_TIMEOUT"),
+                            Pair(TransportState::ProtocolError, "REQUEST_NOTDEFINE")));
+    EXPECT_EQ(&WebManager::MsgStrs, &WebURLConfig::WebInterface);
+    EXPECT_EQ(WebManager::GetMsgStr(WebMsgType::OPENID_BIND_CHECK), "CheckOP");
+
+    EXPECT_THAT(sdk.configs(), SizeIs(4));
+    EXPECT_EQ(&sdk.localConfig(), &sdk.configs().at("com.qv.mirefen.google"));
+    EXPECT_THAT(
+        sdk.localConfig(),
+        ElementsAre(Pair("advertise", "mediation"), Pair("appId", "com.qv.mirefen.google"),
+                    Pair("customer", "customerservice"), Pair("platform", "Android"),
+                    Pair("third", "sociallogin"), Pair("trace", "attribution,appanalytics")));
+    EXPECT_EQ(sdk.configs().at("com.qv.mirefen.ios").at("appId"), "1000000001");
+    EXPECT_THAT(sdk.configs().at("com.qv.mirefen.h5"),
+                AllOf(Not(Contains(Key("third"))), Contains(Pair("trace", "attribution"))));
 }
 
 TEST_F(Foundation, LocalKeysFallBackFromTheUserToTheAccountToTheDevice) {

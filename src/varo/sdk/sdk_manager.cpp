@@ -1,5 +1,7 @@
 #include "varo/sdk/sdk_manager.h"
 
+#include <ranges>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/clock.h"
@@ -22,12 +24,27 @@ bool IsSuccess(const std::any& rst) {
     return EventSystem::PayloadText(rst) == "0";
 }
 
-std::unique_ptr<PlatformAdapter> MakePlatformAdapter(BUNDLE bundle) {
-    switch (bundle) {
-        case BUNDLE::GOOGLE: return std::make_unique<AndroidHelper>();
-        case BUNDLE::IOS: return std::make_unique<IOSHelper>();
-        default: return std::make_unique<WindowsHelper>();
+/// None for a platform that has no adapter.
+std::unique_ptr<PlatformAdapter> MakePlatformAdapter(std::string_view platform) {
+    if (platform == "Android") {
+        return std::make_unique<AndroidHelper>();
     }
+    if (platform == "iOS") {
+        return std::make_unique<IOSHelper>();
+    }
+    if (platform == "Windows") {
+        return std::make_unique<WindowsHelper>();
+    }
+    return nullptr;
+}
+
+/// The names of a comma-separated list.
+std::vector<std::string_view> Tags(std::string_view list) {
+    std::vector<std::string_view> tags;
+    for (const auto tag : std::views::split(list, ',')) {
+        tags.emplace_back(tag.begin(), tag.end());
+    }
+    return tags;
 }
 
 /// Null when it fails: the game can do without any of the SDKs.
@@ -57,41 +74,73 @@ std::optional<Answer> Ask(const Adapter& adapter, Answer (Interface::*question)(
 
 }  // namespace
 
-SDKManager::SDKManager() : m_Bundle(BundleID::Instance().Bundle()) {
-    if (m_Bundle == BUNDLE::GOOGLE) {
-        m_AppId = BundleID::Instance().bundleId();
-    } else if (m_Bundle == BUNDLE::IOS) {
-        m_AppId = GetPublishSettings().stores.iosAppId;
+SDKManager::SDKManager() {
+    const auto id = [](BUNDLE bundle) { return std::string(BundleID::Bundle_ID(bundle)); };
+    const Config desktop = {{"platform", "Windows"},
+                            {"trace", "attribution"},
+                            {"advertise", "mediation"},
+                            {"customer", "customerservice"}};
+    const auto phone = [](std::string platform, std::string appId) {
+        return Config{{"platform", std::move(platform)}, {"trace", "attribution,appanalytics"},
+                      {"advertise", "mediation"},        {"customer", "customerservice"},
+                      {"third", "sociallogin"},          {"appId", std::move(appId)}};
+    };
+    m_Configs = {{id(BUNDLE::WINDOWS), desktop},
+                 {id(BUNDLE::H5), desktop},
+                 {id(BUNDLE::GOOGLE), phone("Android", id(BUNDLE::GOOGLE))},
+                 {id(BUNDLE::IOS), phone("iOS", GetPublishSettings().stores.iosAppId)}};
+    if (const auto found = m_Configs.find(BundleID::Instance().bundleId());
+        found != m_Configs.end()) {
+        m_LocalConfig = &found->second;
     }
+    m_AppId = std::string(LocalValue("appId"));
+}
+
+const SDKManager::Config& SDKManager::localConfig() const {
+    static const Config s_None;
+    return m_LocalConfig ? *m_LocalConfig : s_None;
+}
+
+std::string_view SDKManager::LocalValue(std::string_view key) const {
+    const auto found = localConfig().find(key);
+    return found != localConfig().end() ? std::string_view(found->second) : "";
 }
 
 void SDKManager::Startup() {
     if (!m_Subscriptions.IsEmpty()) {
         return;
     }
-    if (m_Bundle) {
-        StartAdapters(*m_Bundle);
-    }
+    StartAdapters();
     m_Subscriptions.Add(EEventType::Login_Rst, Platform::Bind<&SDKManager::OnLogin>(this));
     m_Subscriptions.Add(EEventType::Logout_Rst, Platform::Bind<&SDKManager::OnLogout>(this));
     m_Subscriptions.Add(EEventType::Set_OpenId, Platform::Bind<&SDKManager::OnSetOpenId>(this));
     EnterGame();
 }
 
-void SDKManager::StartAdapters(BUNDLE bundle) {
-    const bool isForPhones = bundle == BUNDLE::GOOGLE || bundle == BUNDLE::IOS;
-
-    m_PlatformHandler = MakePlatformAdapter(bundle);
-    m_PlatformHandler->InitPlatform();
-
-    m_Attribution = Start<AttributionManager>();
-    m_Trackers = {m_Attribution, isForPhones ? Start<AppAnalyticsManager>() : nullptr};
+void SDKManager::StartAdapters() {
+    m_PlatformHandler = MakePlatformAdapter(LocalValue("platform"));
+    if (m_PlatformHandler) {
+        m_PlatformHandler->InitPlatform();
+    }
+    for (const std::string_view tracker : Tags(LocalValue("trace"))) {
+        if (tracker == "attribution") {
+            m_Attribution = Start<AttributionManager>();
+            m_Trackers.push_back(m_Attribution);
+        } else if (tracker == "appanalytics") {
+            m_Trackers.push_back(Start<AppAnalyticsManager>());
+        }
+    }
     std::erase(m_Trackers, nullptr);
-
-    m_AdvertiseHandler = Start<AdMediationManager>();
-    m_CustomerHandler = Start<CustomerServiceManager>();
-    if (isForPhones) {
-        Start<SocialLoginHelper>();
+    if (LocalValue("advertise") == "mediation") {
+        m_AdvertiseHandler = Start<AdMediationManager>();
+    }
+    if (LocalValue("customer") == "customerservice") {
+        m_CustomerHandler = Start<CustomerServiceManager>();
+    }
+    for (const std::string_view login : Tags(LocalValue("third"))) {
+        if (login == "sociallogin") {
+            Start<SocialLoginHelper>();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,22 @@ namespace VARO {
 /// lacks does nothing, and a question then gets no answer.
 class SDKManager final : public SceneSingleton<SDKManager> {
 public:
+    /// A package's adapters, by what they do: "platform" ("Android", "iOS" or "Windows"), "trace"
+    /// (a comma-separated list of "attribution" and "appanalytics"), "advertise" ("mediation"),
+    /// "customer" ("customerservice") and "third" ("sociallogin"); and "appId", the game's id at
+    /// the package's store.
+    using Config = std::map<std::string, std::string, std::less<>>;
+
     /// Takes the package from BundleID, which must have started.
     SDKManager();
+
+    /// Every package's, by bundle id.
+    [[nodiscard]] const std::map<std::string, Config, std::less<>>& configs() const {
+        return m_Configs;
+    }
+
+    /// This package's; empty when the bundle id is that of no package.
+    [[nodiscard]] const Config& localConfig() const;
 
     /// Only the first call counts. An adapter that throws is logged and left out.
     void Startup() override;
@@ -70,9 +85,13 @@ public:
 private:
     void OnDestroy() override { Owner().Destroy(); }
 
-    void StartAdapters(BUNDLE bundle);
+    void StartAdapters();
+    /// Into the table; empty when this package has none.
+    [[nodiscard]] std::string_view LocalValue(std::string_view key) const;
 
-    std::optional<BUNDLE> m_Bundle;
+    std::map<std::string, Config, std::less<>> m_Configs;
+    /// Into m_Configs.
+    const Config* m_LocalConfig = nullptr;
     /// At the package's store.
     std::string m_AppId;
 

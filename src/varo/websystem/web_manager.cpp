@@ -15,12 +15,9 @@ namespace {
 
 using Platform::Format;
 
-const char* TipFor(TransportState state) {
-    switch (state) {
-        case TransportState::ConnectionError: return "REQUEST_TIMEOUT";
-        case TransportState::ProtocolError: return "REQUEST_NOTDEFINE";
-        default: return "Web_request_error";
-    }
+std::string TipFor(TransportState state) {
+    const auto found = WebManager::STATE_CODE.find(state);
+    return std::string(found != WebManager::STATE_CODE.end() ? found->second : "Web_request_error");
 }
 
 void ShowTip(const std::string& msg, WebMsgType msgType, int code) {

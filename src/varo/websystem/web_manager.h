@@ -33,6 +33,14 @@ public:
     /// In seconds.
     static constexpr int TIME_OUT = 11;
 
+    /// The tip for a request that failed in transport.
+    inline static const std::map<TransportState, std::string_view> STATE_CODE = {
+        {TransportState::ConnectionError, "REQUEST_TIMEOUT"},
+        {TransportState::ProtocolError, "REQUEST_NOTDEFINE"}};
+
+    /// What a tip calls each request, beside its route.
+    static constexpr const auto& MsgStrs = WebURLConfig::WebInterface;
+
     using Listener = Platform::Delegate<void(const std::string& content)>;
     using WaitingProxy = std::function<void(bool isWaiting)>;
     using MaintenanceHandler = std::function<void(const Json& answer)>;

@@ -38,6 +38,26 @@ public:
         std::string_view path;
     };
 
+    static constexpr Route WebInterface[] = {
+        {WebMsgType::GET_WEB_INFO, "Info", "/version"},
+        {WebMsgType::YOMB_REGISTER, "Reg", "/yomb/register"},
+        {WebMsgType::YOMB_VERIFY, "Verify", "/yomb/verify"},
+        {WebMsgType::YOMB_LOGIN, "Login", "/yomb/login"},
+        {WebMsgType::YOMB_GUEST_LOGIN, "Guest", "/yomb/guest/login"},
+        {WebMsgType::YOMB_GUEST_BIND, "Bind", "/yomb/guest/bind"},
+        {WebMsgType::YOMB_BIND_CHECK, "Check", "/bind/check"},
+        {WebMsgType::YOMB_MODIFY_PASSWORD, "Modify", "/yomb/change/password"},
+        {WebMsgType::YOMB_FIND_PASSWORD, "Find", "/yomb/send/mail"},
+        {WebMsgType::YOMB_MAIL_BIND, "Mail", "/yomb/bind/mail"},
+        {WebMsgType::REGION_GET, "Get", "/region/get"},
+        {WebMsgType::REGION_FIND, "Region", "/region/findNew"},
+        {WebMsgType::RECORD_SEND, "Record", "/log/loss"},
+        {WebMsgType::CDKEY_GIFT, "Gift", "/cdkey"},
+        {WebMsgType::OPENID_BIND_CHECK, "CheckOP", "/yomb/check/openidbound"},
+        {WebMsgType::GET_CPOPENID, "CP", "/yomb/get/cpopenid"},
+        {WebMsgType::BIND_BY_CPOPENID, "BindCP", "/yomb/bind/cpopenid"},
+    };
+
     /// Null for a number that is no request's.
     [[nodiscard]] static const Route* FindRoute(WebMsgType msgType);
 
