@@ -29,14 +29,18 @@ void NetworkComponent::Describe(Platform::TypeBuilder& type) {
         .Field("notifySendTimeoutLimit", &Self::m_NotifySendTimeoutLimit);
 }
 
+Network::INetworkManager::CreateParameters NetworkComponent::Parameters() const {
+    return {.ReceiveBufferSize = m_RecvBufferSize,
+            .SendBufferSize = m_SendBufferSize,
+            .HeartbeatInterval = m_HeartbeatInterval,
+            .DebugMode = m_DebugMode,
+            .LongResponseLimit = m_LongResponseLimit,
+            .NotifySendTimeoutLimit = m_NotifySendTimeoutLimit};
+}
+
 void NetworkComponent::OnCreate() {
     ModuleComponent::OnCreate();
-    Module()->OnCreate({.ReceiveBufferSize = m_RecvBufferSize,
-                        .SendBufferSize = m_SendBufferSize,
-                        .HeartbeatInterval = m_HeartbeatInterval,
-                        .DebugMode = m_DebugMode,
-                        .LongResponseLimit = m_LongResponseLimit,
-                        .NotifySendTimeoutLimit = m_NotifySendTimeoutLimit});
+    Module()->OnCreate(Parameters());
 }
 
 void SettingComponent::Describe(Platform::TypeBuilder& type) {

@@ -60,6 +60,10 @@ public:
 
     [[nodiscard]] Network::INetworkManager* NetworkManager() const { return Module().Get(); }
 
+    /// What the module is given at the component's creation. It keeps none of it, so the game's
+    /// code reads them here.
+    [[nodiscard]] Network::INetworkManager::CreateParameters Parameters() const;
+
 private:
     void OnCreate() override;
 

@@ -17,6 +17,9 @@ namespace QL::Testing {
 namespace {
 
 using Platform::SceneObject;
+using ::testing::Contains;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 using Platform::Application::IsQuitRequested;
 
@@ -222,6 +225,24 @@ TEST_F(Launching, EnteringTheLastTwoStagesAgainAsksAndLoadsNothingAgain) {
     EXPECT_THAT(TakeTracked(), ElementsAre("analstart", "analyzesucc", "startLoadAssemble"));
     EXPECT_THAT(TakeServiceRequests(), IsEmpty());
     EXPECT_THAT(loader->calls, ElementsAre("metadata aot", "load game"));
+}
+
+TEST_F(Launching, WithThePermissionThereThePermissionStagePassesOnAtOnceAndShowsNothing) {
+    Launch();
+    FollowTo("GameMode_Preload");
+    std::ignore = TakeLaunchEvents();
+    std::ignore = phone.TakeCalls();
+    const int listeners = _G::Event()->Count(LaunchView::Evt_OnGetPermission::s_EventId);
+    phone.permissions = {"android.permission.WRITE_EXTERNAL_STORAGE"};
+    Game::GameMode_Preload::s_Next = "QL.GameModes.GameMode_AndroidPermission";
+    StepFrames();
+    EXPECT_EQ(CurrentStage(), "GameMode_GetWebInfo");
+    FollowTo("GameMode_LoadAssemblies");
+    StepFrames(3);
+    EXPECT_THAT(TakeLaunchEvents(), ElementsAre("step GetWebInfo", "step LoadDll"));
+    EXPECT_EQ(SceneObject::Find("LaunchView/Canvas/AndroidPermissionInfo"), nullptr);
+    EXPECT_THAT(phone.TakeCalls(), Not(Contains(StartsWith("ask"))));
+    EXPECT_EQ(_G::Event()->Count(LaunchView::Evt_OnGetPermission::s_EventId), listeners);
 }
 
 TEST_F(Launching, AMaintenanceNoticeKeepsTheLaunchAndAnyButtonQuits) {

@@ -1,3 +1,5 @@
+#include "shell/module_components.h"
+
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -197,6 +199,23 @@ INSTANTIATE_TEST_SUITE_P(
                           {2, 3, 4, 5},
                           {6, 7, 8, 9}}),
     CaseName);
+
+TEST_F(ModuleComponents, TheNetworkAndDownloadFieldsReachTheirModules) {
+    LoadLaunchScene("Launch", R"({"objects": [{"name": "Modules", "components": [
+        {"type": "QL.NetworkComponent", "fields": {"debugMode": true, "endPointType": 2,
+            "sendBufferSize": 16, "recvBufferSize": 32, "heartbeatInterval": 5,
+            "longResponseLimit": 0.25, "notifySendTimeoutLimit": 1.5}},
+        {"type": "QL.DownloadComponent",
+            "fields": {"maxDownloadAgent": 2, "downloadTimeout": 7.5}}]}]})");
+    StepFrames();
+    const auto* network = _G::GetComponent<NetworkComponent>();
+    ASSERT_NE(network, nullptr);
+    const auto [receive, send, heartbeat, debug, longResponse, notifySend] = network->Parameters();
+    EXPECT_EQ(std::tuple(receive, send, heartbeat, debug, longResponse, notifySend),
+              std::tuple(32, 16, 5.0F, true, 0.25F, 1.5F));
+    EXPECT_EQ(_G::DownloadManager()->TotalAgentCount(), 2);
+    EXPECT_EQ(_G::DownloadManager()->Timeout(), 7.5F);
+}
 
 TEST_F(ModuleComponents, AFileSystemHelperComesOnlyFromAKnownName) {
     Launch("", "");
