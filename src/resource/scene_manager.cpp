@@ -196,5 +196,7 @@ private:
 };
 
 QL_REGISTER_TYPE(SceneManager);
+// The module table names it without the namespace, and game code may ask for it that way.
+QL_REGISTER_TYPE_AS("QL.SceneManager", SceneManager);
 
 }  // namespace QL::Resource

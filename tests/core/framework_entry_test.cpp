@@ -1,6 +1,7 @@
 #include "core/framework_entry.h"
 
 #include "base/framework_log.h"
+#include "base/utility/assembly.h"
 #include "base/utility/marshal.h"
 #include "core/event_manager.h"
 #include "core/localization/localization_manager.h"
@@ -123,6 +124,34 @@ TEST(FrameworkEntry, FindsTheCoreModulesByTheirInterfacesAndNothingElse) {
     EXPECT_FAILS(PriorityOf<IUnbuilt>(),
                  "Can not find framework module type 'QL.Testing.Unbuilt'.");
     EXPECT_FAILS(PriorityOf<IAbstract>(), "Can not create module 'QL.Testing.Abstract'.");
+}
+
+TEST(FrameworkEntry, FindsEveryModuleClassByTheNameInTheModuleTable) {
+    const std::pair<std::string_view, int> table[] = {
+        {"QL.Resource.ResourceManager", 100},
+        {"QL.Audio.AudioManager", 11},
+        {"QL.Localization.LocalizationManager", 10},
+        {"QL.Event.EventManager", 7},
+        {"QL.ObjectPool.ObjectPoolManager", 6},
+        {"QL.Download.DownloadManager", 5},
+        {"QL.FileSystem.FileSystemManager", 4},
+        {"QL.Network.NetworkManager", 3},
+        {"QL.SceneManager", 2},
+        {"QL.Fsm.FsmManager", 1},
+        {"QL.Setting.SettingManager", 0},
+        {"QL.Procedure.ProcedureManager", -2},
+    };
+    for (const auto& [name, priority] : table) {
+        SCOPED_TRACE(name);
+        const Platform::Type* type = Utility::Assembly::GetType(name);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->CreateInstance<FrameworkModule>()->Priority(), priority);
+    }
+    // Its own name finds the same class, and so the same module.
+    EXPECT_EQ(Utility::Assembly::GetType("QL.SceneManager, QL"),
+              Utility::Assembly::GetType("QL.Resource.SceneManager"));
+    EXPECT_EQ(Utility::Assembly::GetType("QL.SceneManager"),
+              Utility::Assembly::GetType("QL.Resource.SceneManager"));
 }
 
 }  // namespace

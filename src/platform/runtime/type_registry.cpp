@@ -34,6 +34,16 @@ const Type& Register(const Type& type, std::string_view module) {
     return type;
 }
 
+const Type& RegisterAlias(const Type& type, std::string_view fullName, std::string_view module) {
+    Registry& registry = TheRegistry();
+    const std::scoped_lock lock(registry.mutex);
+    if (registry.byName.try_emplace(std::string(fullName) + ", " + std::string(module), &type)
+            .second) {
+        registry.byName.try_emplace(std::string(fullName), &type);
+    }
+    return type;
+}
+
 const Type* Find(std::string_view name) {
     Registry& registry = TheRegistry();
     const std::scoped_lock lock(registry.mutex);

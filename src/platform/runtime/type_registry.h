@@ -13,6 +13,10 @@ namespace QL::Platform::TypeRegistry {
 /// Registering a type again changes nothing.
 const Type& Register(const Type& type, std::string_view module);
 
+/// Files `type` under another full name as well, for those who know it by that name. What Find
+/// answers for the type's own name, and what TypesOf lists, stay as Register left them.
+const Type& RegisterAlias(const Type& type, std::string_view fullName, std::string_view module);
+
 /// Takes a full name, or "<full name>, <module>"; null when there is no such type. Of two types
 /// with one full name the plain form finds the one registered first.
 [[nodiscard]] const Type* Find(std::string_view name);
@@ -36,3 +40,9 @@ const Type& Register(const Type& type, std::string_view module);
     [[maybe_unused]] static const ::QL::Platform::Type& QL_JOIN(s_Registered, __COUNTER__) = \
         ::QL::Platform::TypeRegistry::Register(::QL::Platform::TypeOf<__VA_ARGS__>(),        \
                                                QL_CODE_MODULE)
+
+/// Enters a type in the registry under another full name too, beside its QL_REGISTER_TYPE.
+#define QL_REGISTER_TYPE_AS(fullName, ...)                                                   \
+    [[maybe_unused]] static const ::QL::Platform::Type& QL_JOIN(s_Registered, __COUNTER__) = \
+        ::QL::Platform::TypeRegistry::RegisterAlias(::QL::Platform::TypeOf<__VA_ARGS__>(),   \
+                                                    fullName, QL_CODE_MODULE)
