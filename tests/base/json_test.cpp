@@ -48,6 +48,13 @@ struct ThrowingHelper final : IJsonHelper {
     }
 };
 
+struct MistakenHelper final : IJsonHelper {
+    std::string ToJson(Platform::ObjectRef /*object*/) override { return "1"; }
+    std::any ToObject(const Platform::Type& /*objectType*/, std::string_view json) override {
+        return std::string(json);
+    }
+};
+
 TEST(Json, BothHelpersWriteAndReadRecords) {
     const Node node{"根", Rank::High, -(1LL << 60), {0.1F, 2}, {true, false}, "", {Node()}};
     const std::string text =
@@ -117,6 +124,9 @@ TEST(Json, WrapsWhatAHelperThrowsUnlessItIsTheFrameworksOwn) {
         EXPECT_STREQ(exception.what(), "Can not convert to JSON with exception 'wide'.");
         EXPECT_THROW(std::rethrow_exception(exception.InnerException()), std::range_error);
     }
+
+    SetJsonHelper(std::make_shared<MistakenHelper>());
+    EXPECT_FAILS(ToObject<int>("1"), "Can not convert to object with exception 'bad any_cast'.");
 }
 
 }  // namespace

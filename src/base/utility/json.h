@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/utility/helper_call.h"
 #include "platform/runtime/type.h"
 
 namespace QL {
@@ -50,9 +51,12 @@ template <class T>
     return ToJson(Platform::ObjectRef::To(object));
 }
 
+/// A helper that answers a value of another type fails like one that throws.
 template <class T>
 [[nodiscard]] T ToObject(std::string_view json) {
-    return std::any_cast<T>(ToObject(Platform::TypeOf<T>(), json));
+    std::any value = ToObject(Platform::TypeOf<T>(), json);
+    return CallHelper("Can not convert to object with exception '{0}'.",
+                      [&] { return std::any_cast<T>(std::move(value)); });
 }
 
 }  // namespace Utility::Json
