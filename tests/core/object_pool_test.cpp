@@ -156,6 +156,17 @@ TEST_F(ObjectPoolTest, LetsAFilterChooseButStillSparesWhatIsInUse) {
     EXPECT_FAILS(pool.Release(1, nullptr), "Release object filter callback is invalid.");
 }
 
+TEST_F(ObjectPoolTest, AnUnspawnTooManyReachesTheObjectButLeavesItsCountAt0) {
+    Item* item = Add(pool, "a", 0, true);
+    pool.Unspawn(item);
+    s_Now += 1h;
+    EXPECT_FAILS(pool.Unspawn(item), "Object 'a' spawn count -1 is less than 0.");
+    EXPECT_EQ(std::tuple(item->users, item->LastUseTime()), std::tuple(-1, s_Now));
+    EXPECT_EQ(pool.GetAllObjectInfos().at(0).SpawnCount, 0);
+    EXPECT_EQ(pool.Spawn("a"), item);
+    EXPECT_FALSE(pool.CanSpawn("a"));
+}
+
 TEST_F(ObjectPoolTest, AMistakeIsReportedAndChangesNothing) {
     Item* item = Add(pool, "a");
     EXPECT_FAILS(pool.Unspawn(item), "Object 'a' spawn count -1 is less than 0.");
@@ -163,7 +174,7 @@ TEST_F(ObjectPoolTest, AMistakeIsReportedAndChangesNothing) {
     EXPECT_THROW(pool.Register(Pooled<Item>(item), true), std::invalid_argument);
     EXPECT_EQ(pool.Spawn("a"), item);
     pool.ReleaseAllUnused();
-    EXPECT_EQ(std::tuple(pool.Count(), item->users, pool.CanSpawn("b")), std::tuple(1, 1, false));
+    EXPECT_EQ(std::tuple(pool.Count(), item->users, pool.CanSpawn("b")), std::tuple(1, 0, false));
 
     auto failing = Item::Create("failing", std::make_shared<int>());
     failing->onSpawn = [&] {

@@ -1,6 +1,8 @@
 #include "core/object_pool/object_pool.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "base/collections/multi_dictionary.h"
@@ -218,17 +220,22 @@ void ObjectPoolBase::Unspawn(const PoolTarget& target) {
         return;
     }
     const Object& used = Require(target);
-    if (used.spawnCount == 0) {
-        throw FrameworkException(
-            Format("Object '{0}' spawn count {1} is less than 0.", used.name, used.spawnCount - 1));
-    }
+    // One unspawn too many still reaches the object and counts as a use; only the count stays at
+    // 0, so that a later spawn is not released while in use.
+    const std::optional<std::string> mistake =
+        used.spawnCount > 0 ? std::nullopt
+                            : std::optional(Format("Object '{0}' spawn count {1} is less than 0.",
+                                                   used.name, used.spawnCount - 1));
     const Ticket ticket{used.ticket.serial, target.Identity()};
     used.object->OnUnspawn();
-    if (Object* object = m_State->Find(ticket); object && object->spawnCount > 0) {
+    if (Object* object = m_State->Find(ticket)) {
         object->object->m_LastUseTime = Platform::Clock::UtcNow();
-        if (--object->spawnCount == 0) {
+        if (!mistake && object->spawnCount > 0 && --object->spawnCount == 0) {
             ReleaseForCapacity();
         }
+    }
+    if (mistake) {
+        throw FrameworkException(*mistake);
     }
 }
 
