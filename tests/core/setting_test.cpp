@@ -84,6 +84,23 @@ TEST_F(Settings, ReadTextsAsTheKindThatIsAskedFor) {
     EXPECT_FALSE(settings.RemoveSetting("x") || settings.HasSetting("x"));
 }
 
+TEST_F(Settings, ReadAFloatTooCloseTo0AsTheNearestOneThereIs) {
+    UseHelper();
+    const std::pair<std::string_view, float> cases[] = {
+        {"1e-50", 0}, {"-1E-50", -0.0F}, {"1e-40", 1e-40F}, {"0,1e-99999", 0}};
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        settings.SetString("x", text);
+        const float read = settings.GetFloat("x");
+        EXPECT_EQ(read, value);
+        EXPECT_EQ(std::signbit(read), std::signbit(value));
+    }
+    for (const char* text : {"1e39", "-1e99999"}) {
+        settings.SetString("x", text);
+        EXPECT_RAISES(settings.GetFloat("x"), std::out_of_range) << text;
+    }
+}
+
 TEST_F(Settings, StoreObjectsAsJson) {
     UseHelper();
     EXPECT_EQ(settings.GetObject("list", Trace{"fallback"}), Trace{"fallback"});

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "base/utility/path.h"
@@ -23,6 +24,21 @@ std::string SettingFilePath() {
     return Utility::Path::GetRegularPath((directory / SettingFileName).string());
 }
 
+/// A number that is too close to 0 for `Number` reads as the nearest that it has, 0 at the last,
+/// as the platform's own parse does; one that is too large stays out of range.
+template <class Number>
+std::optional<Number> NearZero(std::string_view text) {
+    long double wide = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), wide);
+    if (error == std::errc()) {
+        return std::fabs(wide) < 1 ? std::optional(static_cast<Number>(wide)) : std::nullopt;
+    }
+    // Beyond even the widest type; what tells small from large then is the exponent's sign.
+    const bool isSmall =
+        text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
+    return isSmall ? std::optional(text.starts_with('-') ? -Number() : Number()) : std::nullopt;
+}
+
 /// Also takes the decimal comma and the sign "+", which files written under other locales hold.
 template <class Number>
 Number ParseNumber(std::string_view settingName, std::string text) {
@@ -35,6 +51,11 @@ Number ParseNumber(std::string_view settingName, std::string text) {
     Number number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error == std::errc::result_out_of_range) {
+        if constexpr (std::is_floating_point_v<Number>) {
+            if (const std::optional<Number> small = NearZero<Number>(text)) {
+                return *small;
+            }
+        }
         throw std::out_of_range(Platform::Format("Setting '{0}' is out of range.", settingName));
     }
     if (error != std::errc() || end != text.data() + text.size()) {
