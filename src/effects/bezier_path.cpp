@@ -56,7 +56,7 @@ void BezierPath::OnUpdate() {
     const auto lost = [](const Handle<Transform>& point) {
         return !point || point->Owner().IsDoomed();
     };
-    if (!target || target->IsDoomed() || pts.size() < 3 || std::ranges::any_of(pts, lost)) {
+    if (!target || target->IsDoomed() || std::ranges::any_of(pts, lost)) {
         moving = false;
         return;
     }
@@ -64,13 +64,17 @@ void BezierPath::OnUpdate() {
     // With no duration left there is no way along: the target goes to the end at once.
     const float length = std::max(duration, 0.0F);
     timer = std::min(timer, length);
-    const float eased = length > 0 ? Ease::Evaluate(moveType, timer, length, Overshoot, 0) : 1.0F;
-    const Vector3 position =
-        pts.size() == 3
-            ? EvaluateBezierCurve(pts[0]->Position(), pts[1]->Position(), pts[2]->Position(), eased)
-            : EvaluateBezierCurve(pts[0]->Position(), pts[1]->Position(), pts[2]->Position(),
-                                  pts[3]->Position(), eased);
-    target->GetTransform().SetPosition(position);
+    // A path that lost points since the start still takes its time, and moves nothing.
+    if (pts.size() >= 3) {
+        const float eased =
+            length > 0 ? Ease::Evaluate(moveType, timer, length, Overshoot, 0) : 1.0F;
+        const Vector3 position =
+            pts.size() == 3 ? EvaluateBezierCurve(pts[0]->Position(), pts[1]->Position(),
+                                                  pts[2]->Position(), eased)
+                            : EvaluateBezierCurve(pts[0]->Position(), pts[1]->Position(),
+                                                  pts[2]->Position(), pts[3]->Position(), eased);
+        target->GetTransform().SetPosition(position);
+    }
     if (timer >= length) {
         moving = false;
     }

@@ -12,7 +12,8 @@ namespace QL::Test {
 
 /// Moves `target` once along the Bezier curve of its points' positions: quadratic with three
 /// points, cubic with four or more (the first four), eased by `moveType` over `duration` game
-/// seconds. A run stops when a point or the target is destroyed.
+/// seconds. A run stops when a point or the target is destroyed; with fewer than three points
+/// left, it runs its time and moves nothing.
 class BezierPath : public Platform::Component {
 public:
     static void Describe(Platform::TypeBuilder& type);

@@ -85,6 +85,20 @@ TEST(BezierPath, DoesNotRunWithoutAPathOrWithoutItsObjects) {
     ExpectNear(broken.At(), reached);
 }
 
+TEST(BezierPath, APathThatLostPointsRunsItsTimeAndMovesNothing) {
+    Path path({{0, 0, 0}, {3, 3, 0}, {6, 0, 0}});
+    StepFrames(1, 1);
+    const Vector3 reached = path.At();
+    path.mover->pts.pop_back();
+    StepFrames(1, 1);
+    EXPECT_TRUE(path.mover->moving);
+    EXPECT_FLOAT_EQ(path.mover->timer, 2);
+    StepFrames(1, 1.5F);
+    EXPECT_FALSE(path.mover->moving);
+    EXPECT_FLOAT_EQ(path.mover->timer, 3);
+    ExpectNear(path.At(), reached);
+}
+
 TEST(BezierPath, AddsPathPointsWhereTheLastOneWas) {
     BezierPath& path = SceneObject::Create("Path").AddComponent<BezierPath>();
     path.AddPathPoint();
