@@ -1,5 +1,6 @@
 #include "desktop/web_socket_service.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <future>
@@ -15,6 +16,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "platform/runtime/composite_format.h"
 #include "platform/runtime/console.h"
 
 namespace QL::Desktop {
@@ -48,6 +50,10 @@ using SecureLayer = Impatient<beast::ssl_stream<tcp::socket>>;
 constexpr auto OpeningTimeout = 30s;
 constexpr auto ClosingTimeout = 5s;
 constexpr auto ExitTimeout = 1s;
+
+/// What an event, its hold and their allocations take beside a message's bytes, about: so that a
+/// flood of empty messages is bounded too.
+constexpr std::size_t MessageOverhead = 256;
 
 // OpenSSL would take itself down at exit, while the network thread may still be saying goodbye.
 [[maybe_unused]] const int s_OpenSslStays = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
@@ -144,12 +150,31 @@ public:
 /// What the two threads share of one connection.
 class Mailbox {
 public:
+    explicit Mailbox(std::size_t heldLimit) : m_HeldLimit(heldLimit) {}
+
     void Put(WebSocketEvent event) {
         const std::scoped_lock lock(m_Mutex);
         m_Events.push_back(std::move(event));
     }
 
     void PutEnd(std::string error) { Put({.kind = Closed, .error = std::move(error)}); }
+
+    /// The message counts against the bound until the main thread has let go of its event.
+    void PutMessage(WebSocketEvent::Kind kind, Bytes message) {
+        const std::size_t cost = message.size() + MessageOverhead;
+        *m_Held += cost;
+        Put({.kind = kind,
+             .message = std::move(message),
+             .hold = std::make_shared<Hold>(m_Held, cost)});
+    }
+
+    /// The most bytes that the next message may have; 0 when there is no room for one.
+    [[nodiscard]] std::size_t Room() const {
+        const std::size_t held = *m_Held + MessageOverhead;
+        return held < m_HeldLimit ? m_HeldLimit - held : 0;
+    }
+
+    [[nodiscard]] std::size_t HeldLimit() const { return m_HeldLimit; }
 
     void MoveTo(std::deque<WebSocketEvent>& events) {
         const std::scoped_lock lock(m_Mutex);
@@ -161,6 +186,22 @@ public:
     std::weak_ptr<Session> session;
 
 private:
+    using Count = std::atomic<std::size_t>;
+
+    struct Hold {
+        Hold(std::shared_ptr<Count> held, std::size_t cost)
+            : m_Held(std::move(held)), m_Cost(cost) {}
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { *m_Held -= m_Cost; }
+
+        std::shared_ptr<Count> m_Held;
+        std::size_t m_Cost;
+    };
+
+    const std::size_t m_HeldLimit;
+    /// Shared with the holds, which may outlive the connection.
+    std::shared_ptr<Count> m_Held = std::make_shared<Count>(0);
     std::mutex m_Mutex;
     std::vector<WebSocketEvent> m_Events;
 };
@@ -267,13 +308,23 @@ private:
         Read();
     }
 
-    void Read() { m_Stream.async_read(m_Inbox, Then<std::size_t>(&SessionOver::OnRead)); }
+    // A message is read straight into the bytes that its event carries, and only as far as the
+    // bound allows: the library refuses a longer one from its header on.
+    void Read() {
+        const std::size_t room = m_Mailbox->Room();
+        if (room == 0) {
+            End(beast::websocket::error::message_too_big);
+            return;
+        }
+        m_Stream.read_message_max(room);
+        m_Inbox.emplace(m_Message, room);
+        m_Stream.async_read(*m_Inbox, Then<std::size_t>(&SessionOver::OnRead));
+    }
 
-    void OnRead(const std::size_t& size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(m_Inbox.data().data());
-        m_Mailbox->Put({.kind = m_Stream.got_binary() ? BinaryMessage : TextMessage,
-                        .message = Bytes(bytes, bytes + size)});
-        m_Inbox.clear();
+    void OnRead(const std::size_t& /*size*/) {
+        m_Inbox.reset();
+        m_Mailbox->PutMessage(m_Stream.got_binary() ? BinaryMessage : TextMessage,
+                              std::exchange(m_Message, {}));
         Read();
     }
 
@@ -301,7 +352,16 @@ private:
         // Once either side has said goodbye, how the line then goes down is of no interest.
         const bool isClean = !error || phase == Phase::Closing ||
                              error == beast::websocket::error::closed || m_Stream.reason();
-        m_Mailbox->PutEnd(isClean ? "" : error.message());
+        if (isClean) {
+            m_Mailbox->PutEnd({});
+        } else if (error == beast::websocket::error::message_too_big) {
+            m_Mailbox->PutEnd(Platform::Format(
+                "The peer sent more than the game took in time: its messages would hold more "
+                "than {0} bytes, and the connection is closed.",
+                m_Mailbox->HeldLimit()));
+        } else {
+            m_Mailbox->PutEnd(error.message());
+        }
         m_Deadline.cancel();
         m_Resolver.cancel();
         std::ignore = Socket().close(error);
@@ -312,7 +372,8 @@ private:
     tcp::resolver m_Resolver;
     asio::steady_timer m_Deadline;
     beast::websocket::stream<Layer, false> m_Stream;
-    beast::flat_buffer m_Inbox;
+    Bytes m_Message;
+    std::optional<asio::dynamic_vector_buffer<std::uint8_t, Bytes::allocator_type>> m_Inbox;
     std::deque<Bytes> m_Outbox;
     Phase m_Phase = Phase::Opening;
 };
@@ -336,8 +397,9 @@ void OpenSession(NetworkThread& thread, const std::string& text,
 /// A connection as the main thread sees it.
 class WebSocket final : public Platform::IWebSocket {
 public:
-    WebSocket(std::shared_ptr<NetworkThread> thread, const std::string& address)
-        : m_Thread(std::move(thread)) {
+    WebSocket(std::shared_ptr<NetworkThread> thread, const std::string& address,
+              std::size_t heldLimit)
+        : m_Thread(std::move(thread)), m_Mailbox(std::make_shared<Mailbox>(heldLimit)) {
         asio::post(m_Thread->Context(), [&thread = *m_Thread, address, mailbox = m_Mailbox] {
             OpenSession(thread, address, mailbox);
         });
@@ -368,27 +430,29 @@ private:
     }
 
     std::shared_ptr<NetworkThread> m_Thread;
-    std::shared_ptr<Mailbox> m_Mailbox = std::make_shared<Mailbox>();
+    std::shared_ptr<Mailbox> m_Mailbox;
 };
 
 class WebSocketService final : public Platform::IWebSocketService {
 public:
-    explicit WebSocketService(std::string extraAuthoritiesFile)
-        : m_Thread(std::make_shared<NetworkThread>(std::move(extraAuthoritiesFile))) {}
+    WebSocketService(std::string extraAuthoritiesFile, std::size_t heldLimit)
+        : m_Thread(std::make_shared<NetworkThread>(std::move(extraAuthoritiesFile))),
+          m_HeldLimit(heldLimit) {}
 
     std::unique_ptr<Platform::IWebSocket> Connect(const std::string& address) override {
-        return std::make_unique<WebSocket>(m_Thread, address);
+        return std::make_unique<WebSocket>(m_Thread, address, m_HeldLimit);
     }
 
 private:
     std::shared_ptr<NetworkThread> m_Thread;
+    std::size_t m_HeldLimit;
 };
 
 }  // namespace
 
-std::unique_ptr<Platform::IWebSocketService> MakeWebSocketService(
-    std::string extraAuthoritiesFile) {
-    return std::make_unique<WebSocketService>(std::move(extraAuthoritiesFile));
+std::unique_ptr<Platform::IWebSocketService> MakeWebSocketService(std::string extraAuthoritiesFile,
+                                                                  std::size_t heldLimit) {
+    return std::make_unique<WebSocketService>(std::move(extraAuthoritiesFile), heldLimit);
 }
 
 }  // namespace QL::Desktop

@@ -83,6 +83,45 @@ TEST_F(Http, ABodyIsDecodedAndWholeOrTheRequestFails) {
     }
 }
 
+TEST_F(Http, ABodyPastTheLimitIsCutOffThereAndRefused) {
+    constexpr std::uint64_t Limit = 1'000'000;
+    const std::string piece(64 << 10, 'a');
+    const std::string coded(AsText(Gzip(Bytes(2 * Limit))));
+    std::atomic<bool> hasEnded = false;
+    const HttpServer server([&](HttpCall& call) {
+        if (call.target == "/endless") {
+            call.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+            while (call.Send(Format("{0:x}\r\n{1}\r\n", piece.size(), piece))) {
+            }
+            hasEnded = true;
+        } else if (call.target == "/announced") {
+            call.SendHead(200, 100 << 20);
+            while (call.Send(piece)) {
+            }
+            hasEnded = true;
+        } else if (call.target == "/coded") {
+            call.Reply(200, coded, "Content-Encoding: gzip\r\n");
+        } else {
+            call.Reply(200, std::string(Limit, 'a'));
+        }
+    });
+    for (const char* path : {"/endless", "/announced", "/coded"}) {
+        SCOPED_TRACE(path);
+        hasEnded = false;
+        const HttpResponse response = Await(Fetch({.url = server.Url(path)}, {}, Limit));
+        EXPECT_EQ(response.result, HttpResult::ConnectionError);
+        EXPECT_EQ(response.responseCode, 200);
+        EXPECT_EQ(response.error, "The answer is refused: it is longer than 1000000 bytes.");
+        EXPECT_TRUE(response.body.empty());
+        if (std::string_view(path) != "/coded") {
+            RunUntil([&] { return hasEnded.load(); });
+        }
+    }
+    const HttpResponse whole = Await(Fetch({.url = server.Url("/whole")}, {}, Limit));
+    EXPECT_EQ(whole.result, HttpResult::Success);
+    EXPECT_EQ(whole.body.size(), Limit);
+}
+
 TEST_F(Http, ASilentServerIsLeftAtTheTimeOutOrAtAStop) {
     std::atomic<int> calls = 0;
     std::atomic<int> hangUps = 0;

@@ -16,6 +16,7 @@ using namespace Network;
 using Platform::Task;
 using Sample::WebSocketPeer;
 using Sample::WebSocketServer;
+using ::testing::Optional;
 using ::testing::StartsWith;
 
 /// On the wire it is its text, whose first character is its id.
@@ -267,19 +268,122 @@ TEST_F(Channel, ABadFrameOrPacketCostsOnlyItself) {
     trace.clear();
 
     EXPECT_FAILS(Ask(&channel, "1!").Result(), "unencodable");
-    const auto request = Ask(&channel, "1");
-    EXPECT_FAILS(Await(request), "Event '7' not allow no handler.");
-    EXPECT_EQ(Await(request), "1reply");
+    // The packet without a handler arrives in the same update as the reply, which still gets
+    // through, and the update throws nothing: the modules after this one are not held up.
+    EXPECT_EQ(Await(Ask(&channel, "1")), "1reply");
 
     channel.Send(Message("1"));
     channel.Register(nullptr, nullptr);
     EXPECT_FAILS(channel.Send(Message("1")), "Encode is null");
     EXPECT_FAILS(Ask(&channel, "1").Result(), "Encode is null");
-    RunUntil([&] { return trace.size() == 3; });
+    RunUntil([&] { return trace.size() == 4; });
     EXPECT_THAT(trace, ElementsAre("error: A frame could not be decoded: junk",
                                    "error: A frame could not be decoded: no packet",
+                                   "error: A packet was dropped: Event '7' not allow no handler.",
                                    "error: A frame could not be decoded: Decode is null"));
     EXPECT_TRUE(channel.IsAlive());
+    EXPECT_EQ(InUse<Message>(), 0);
+}
+
+/// Counts the bytes of the packets of id 2.
+struct Counter final : IPacketHandler {
+    [[nodiscard]] int Id() const override { return 2; }
+    void Handle(const std::any& /*sender*/, Packet& packet) override {
+        bytes += dynamic_cast<Message&>(packet).text.size();
+    }
+
+    std::size_t bytes = 0;
+};
+
+TEST_F(Channel, APeerThatOutrunsTheGameIsClosedBeforeWhatWaitsPassesTheBound) {
+    constexpr std::size_t Bound = 1 << 20;
+    constexpr std::size_t Size = 10'000;
+    Platform::InstallService<Platform::IWebSocketService>(Desktop::MakeWebSocketService({}, Bound));
+    std::promise<void> left;
+    // Sends as many messages of id 2 as each request asks for.
+    const WebSocketServer server([&](WebSocketPeer& peer) {
+        try {
+            while (const auto request = peer.Receive()) {
+                for (int i = std::stoi(request->substr(1)); i > 0; --i) {
+                    peer.SendBinary("2" + std::string(Size - 1, 'x'));
+                }
+            }
+        } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the client left
+        }
+        left.set_value();
+    });
+    INetClient& channel = Create(server.Port());
+    const auto counter = std::make_shared<Counter>();
+    channel.RegisterHandler(counter);
+    Await(channel.ConnectAsync());
+
+    // Taken as they come, any number of messages may pass.
+    for (std::size_t round = 1; round <= 4; ++round) {
+        channel.Send(Message("150"));
+        RunUntil([&] { return counter->bytes == round * 50 * Size; });
+    }
+    // No frame runs while the peer sends 5 MB, as when the game is busy.
+    channel.Send(Message("1500"));
+    left.get_future().wait();
+    EXPECT_THAT(TraceUntilClosed(),
+                ElementsAre("Connecting", "Open",
+                            "error: The peer sent more than the game took in time: its messages "
+                            "would hold more than 1048576 bytes, and the connection is closed.",
+                            "Closed"));
+    const std::size_t flooded = counter->bytes - 4 * 50 * Size;
+    EXPECT_LE(flooded, Bound);
+    EXPECT_GE(flooded, Bound - 3 * Size);
+    EXPECT_EQ(InUse<Message>(), 0);
+}
+
+TEST(WebSocketConnection, AMessageCountsAgainstTheBoundUntilItsEventIsGone) {
+    using Kind = Platform::WebSocketEvent::Kind;
+    const WebSocketServer server([](WebSocketPeer& peer) {
+        while (peer.Receive()) {
+            for (int i = 0; i < 3; ++i) {
+                peer.SendBinary(std::string(10'000, 'x'));
+            }
+        }
+    });
+    // Room for nine messages of 10,000 bytes with what their events take.
+    const auto service = Desktop::MakeWebSocketService({}, 100'000);
+    for (const bool keepsEvents : {false, true}) {
+        SCOPED_TRACE(keepsEvents);
+        const auto connection = service->Connect("ws://127.0.0.1:" + std::to_string(server.Port()));
+        std::deque<Platform::WebSocketEvent> events;
+        std::vector<Platform::WebSocketEvent> kept;
+        bool isOpen = false;
+        int messages = 0;
+        std::optional<std::string> end;
+        const auto takeUntil = [&](int count) {
+            RunUntil([&] {
+                connection->Poll(events);
+                for (; !events.empty(); events.pop_front()) {
+                    Platform::WebSocketEvent& event = events.front();
+                    isOpen |= event.kind == Kind::Opened;
+                    messages += event.kind == Kind::BinaryMessage;
+                    if (event.kind == Kind::Closed) {
+                        end = event.error;
+                    } else if (keepsEvents) {
+                        kept.push_back(std::move(event));
+                    }
+                }
+                return (isOpen && messages >= count) || end;
+            });
+        };
+        takeUntil(0);
+        for (int round = 1; round <= 10 && !end; ++round) {
+            connection->Send({'?'});
+            takeUntil(3 * round);
+        }
+        if (keepsEvents) {
+            EXPECT_EQ(messages, 9);
+            EXPECT_THAT(end, Optional(HasSubstr("more than 100000 bytes")));
+        } else {
+            EXPECT_EQ(messages, 30);
+            EXPECT_EQ(end, std::nullopt);
+        }
+    }
 }
 
 TEST_F(Channel, ASecureServerNeedsATrustedCertificateForItsHostName) {

@@ -59,7 +59,8 @@ public:
 
     virtual void Register(std::shared_ptr<IEncoder> encoder, std::shared_ptr<IDecoder> decoder) = 0;
 
-    /// One handler for each id. A packet without a handler throws out of Update.
+    /// One handler for each id. A packet without a handler is dropped, and the error handlers are
+    /// told, as they are of a frame that does not decode.
     virtual void RegisterHandler(std::shared_ptr<IPacketHandler> packetHandler) = 0;
 
     virtual void Update(float elapseSeconds, float realElapseSeconds) = 0;

@@ -173,7 +173,10 @@ void WebSocketClient::OnMessage(ByteView frame) {
     } catch (...) {
         problem = "unknown error";
     }
-    if (packet) {
+    if (packet && m_MessageHandlers.Count(packet->Id()) == 0) {
+        // The peer's mistake, and so no reason to hold up the modules that update after this one.
+        RaiseError(Format("A packet was dropped: Event '{0}' not allow no handler.", packet->Id()));
+    } else if (packet) {
         m_MessageHandlers.FireNow(Sender(), std::move(packet));
     } else {
         RaiseError(

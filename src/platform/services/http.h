@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -101,9 +102,13 @@ struct HttpResponse : HttpOutcome {
     Bytes body;
 };
 
+inline constexpr std::uint64_t NoBodyLimit = std::numeric_limits<std::uint64_t>::max();
+
 /// Sends through the installed client and collects the body. A failure is a response, not an
-/// exception; a stop aborts the request.
-Task<HttpResponse> Fetch(HttpRequest request, std::stop_token stop = {});
+/// exception; a stop aborts the request. A body longer than `bodyLimit` is not read to its end:
+/// the request is aborted as soon as that shows, and fails as a ConnectionError that says so.
+Task<HttpResponse> Fetch(HttpRequest request, std::stop_token stop = {},
+                         std::uint64_t bodyLimit = NoBodyLimit);
 
 /// Whether it is a "file:" or a "jar:" address.
 [[nodiscard]] bool IsLocalAddress(std::string_view url);

@@ -16,9 +16,14 @@ struct WebSocketEvent {
     Bytes message;
     /// Why it closed, unless one side asked for that.
     std::string error;
+    /// Counts the message against its connection's bound for as long as the event lives.
+    std::shared_ptr<const void> hold;
 };
 
 /// One connection, from its attempt to its end. No call waits. Destroying it closes it.
+///
+/// What it has received and not yet reported, and the events that it has reported and that are
+/// still alive, are held to a bound. A peer that would pass it is closed with an error.
 class IWebSocket {
 public:
     virtual ~IWebSocket() = default;
