@@ -378,6 +378,20 @@ void GlesCommands::Execute(const ScriptableRenderContext& context, const Target&
         m_CurrentCamera = nullptr;
     };
 
+    const auto dropTemporary = [this](int id) {
+        const auto found = m_Temporaries.find(id);
+        if (found == m_Temporaries.end()) {
+            return;
+        }
+        if (m_Active == &found->second) {
+            m_Active = m_Camera;
+        }
+        std::erase_if(m_GlobalTextures,
+                      [&](const auto& global) { return global.second == &found->second; });
+        m_Pool.push_back(found->second);
+        m_Temporaries.erase(found);
+    };
+
     for (const ScriptableRenderContext::Entry& entry : context.Executed()) {
         if (entry.beginsPass) {
             m_Active = m_Camera;
@@ -393,25 +407,11 @@ void GlesCommands::Execute(const ScriptableRenderContext& context, const Target&
                 },
                 [&](const RenderCommand::EndCamera& /*end*/) { endCamera(); },
                 [&](const RenderCommand::GetTemporary& get) {
-                    if (const auto old = m_Temporaries.find(get.id); old != m_Temporaries.end()) {
-                        m_Pool.push_back(old->second);
-                        m_Temporaries.erase(old);
-                    }
+                    // What named the old target must not reach the new one, nor a freed one.
+                    dropTemporary(get.id);
                     m_Temporaries[get.id] = Take(get.descriptor.width, get.descriptor.height);
                 },
-                [&](const RenderCommand::ReleaseTemporary& release) {
-                    if (const auto found = m_Temporaries.find(release.id);
-                        found != m_Temporaries.end()) {
-                        if (m_Active == &found->second) {
-                            m_Active = m_Camera;
-                        }
-                        std::erase_if(m_GlobalTextures, [&](const auto& global) {
-                            return global.second == &found->second;
-                        });
-                        m_Pool.push_back(found->second);
-                        m_Temporaries.erase(found);
-                    }
-                },
+                [&](const RenderCommand::ReleaseTemporary& release) { dropTemporary(release.id); },
                 [&](const RenderCommand::SetRenderTarget& set) {
                     if (const Target* target = Resolve(set.target); target && IsDrawable(*target)) {
                         m_Active = target;

@@ -109,5 +109,32 @@ TEST(Window, TheRecordedCommandsDrawIntoTheirTargetsAndATemporaryIsMadeOnce) {
     EXPECT_EQ(PixelOf(shot, 10, 10), (std::array{255, 0, 0, 255}));
 }
 
+TEST(Window, ATemporaryTakenAgainIsNoLongerTheTargetThatIsDrawnInto) {
+    SKIP_WHERE_THE_GPU_DRIVER_LEAKS();
+    Desktop::UseOffscreenDriver(true);
+    const std::unique_ptr<Desktop::Window> window = Desktop::Window::Open({.hidden = true});
+    const int temporary = Platform::PropertyToId("_WindowTestTakenAgain");
+    const auto take = [&](Platform::CommandBuffer& buffer) {
+        buffer.GetTemporaryRT(temporary, 32, 32, 0, Platform::FilterMode::Bilinear,
+                              Platform::RenderTextureFormat::ARGB32);
+    };
+    Platform::CommandBuffer buffer("TakenAgain");
+    take(buffer);
+    buffer.SetRenderTarget(Platform::RenderTargetIdentifier::Property(temporary));
+    buffer.ClearRenderTarget(false, true, {1, 0, 0, 1});
+    // As after a release, what is drawn next goes to the camera's target.
+    take(buffer);
+    buffer.ClearRenderTarget(false, true, {0, 1, 0, 1});
+    buffer.ReleaseTemporaryRT(temporary);
+    Platform::ScriptableRenderContext context;
+    context.ExecuteCommandBuffer(buffer);
+    window->Render(&context);
+
+    const TempDirectory directory;
+    const std::string shot = directory / "taken_again.png";
+    ASSERT_TRUE(window->SaveScreenshot(shot));
+    EXPECT_EQ(PixelOf(shot, 10, 10), (std::array{0, 255, 0, 255}));
+}
+
 }  // namespace
 }  // namespace QL::Testing
