@@ -141,6 +141,73 @@ TEST_F(Downloads, AFailureLeavesOnlyWhatCanBeResumed) {
     }
 }
 
+TEST_F(Downloads, NoBytePastTheExpectedLengthIsKeptWhateverTheServerAnnounces) {
+    const std::string file = "0123456789";
+    const std::string codedTooLong(AsText(Gzip(AsBytes(file + "!"))));
+    const std::optional<std::int64_t> length = 10;
+    const struct {
+        HttpServer::Script script;
+        std::optional<std::int64_t> expectedLength;
+        std::string outcome;
+        const char* partial;
+        const char* whole;
+    } cases[] = {
+        {[&](HttpCall& call) { call.Reply(200, file); }, length, "success 10", "(none)",
+         "0123456789"},
+        {[&](HttpCall& call) { call.Reply(200, file + "!"); }, length,
+         "The server sent more than the file's length of 10 bytes.", "(none)", "(none)"},
+        {[&](HttpCall& call) {
+             call.Send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+             while (call.Send(file)) {
+             }
+         },
+         length, "more than the file's length", "(none)", "(none)"},
+        {[&](HttpCall& call) { call.Reply(200, codedTooLong, "Content-Encoding: gzip\r\n"); },
+         length, "more than the file's length", "(none)", "(none)"},
+        {[](HttpCall& call) { call.Reply(206, "456789!", "Content-Range: bytes 4-10/11\r\n"); },
+         length, "more than the file's length", "(none)", "(none)"},
+        {[&](HttpCall& call) {
+             call.SendHead(200, 5);
+             call.Send(file);
+         },
+         length, "The server sent 5 bytes of a file of 10.", "01234", "(none)"},
+        {[&](HttpCall& call) {
+             call.SendHead(200, 5);
+             call.Send(file);
+         },
+         std::nullopt, "success 5", "(none)", "01234"}};
+
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.outcome);
+        const HttpServer server(row.script);
+        std::filesystem::remove(target);
+        directory.Write("a.download", AsBytes("0123"));
+        downloads.AddDownload(target, server.Url(), {.expectedLength = row.expectedLength});
+        EXPECT_THAT(RunAll(), ElementsAre("start 4", HasSubstr(row.outcome)));
+        EXPECT_EQ(Contents("a.download"), row.partial);
+        EXPECT_EQ(Contents("a"), row.whole);
+    }
+}
+
+TEST_F(Downloads, WhatIsThereAlreadyCountsOnlyAtTheExpectedLength) {
+    const std::string file = "0123456789";
+    HttpServer server([&](HttpCall& call) { call.ReplyWithFile(file); });
+    // Too large to be hashed inside a frame: a worker would hash it before the download began.
+    directory.Write("a.download", Noise(5 << 20));
+    downloads.AddVerifyDownload(target, server.Url("/a"), Crc(file), {.expectedLength = 10});
+    FrameworkEntry::Update(0, 0);
+    EXPECT_THAT(trace, ElementsAre("start 0"));
+    EXPECT_THAT(RunAll(), ElementsAre("start 0", "success 10"));
+
+    directory.Write("b", AsBytes("01234"));
+    downloads.AddDownload(directory / "b", server.Url("/b"), {.expectedLength = 10});
+    EXPECT_THAT(RunAll(), ElementsAre("start 0", "success 10"));
+    EXPECT_EQ(Contents("a") + Contents("b"), file + file);
+    EXPECT_THAT(server.TakeRequests(), ElementsAre("/a", "/b"));
+    EXPECT_FAILS(downloads.AddDownload(target, server.Url(), {.expectedLength = -1}),
+                 "Download length is invalid.");
+}
+
 TEST_F(Downloads, ATargetThatIsThereCountsUnlessItsCrcIsWrong) {
     // Too large to be hashed inside a frame.
     const std::string large(AsText(Noise(5 << 20)));

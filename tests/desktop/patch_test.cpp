@@ -201,6 +201,10 @@ TEST_F(Patching, AFailureIsToldOnceAndLeavesTheOldVersionWorking) {
     for (const Bytes member = Gzip(Bytes(1 << 20)); bomb.size() < 33 * member.size();) {
         bomb.insert(bomb.end(), member.begin(), member.end());
     }
+    Bytes longer = Sample::Content(VersionOf(3)).CdnFiles().at("table.res");
+    const Bytes shorter(longer.begin(), longer.begin() + std::ssize(longer) / 2);
+    const Bytes wrong = Noise(longer.size());
+    longer.push_back('!');
     const struct {
         const char* file;
         std::optional<Bytes> answer;
@@ -208,7 +212,9 @@ TEST_F(Patching, AFailureIsToldOnceAndLeavesTheOldVersionWorking) {
     } cases[] = {
         {"ResManifest.dat", std::nullopt, "HTTP 500"},
         {".res", std::nullopt, "HTTP 500"},
-        {"table.res", Noise(9), "Failed to verify"},
+        {"table.res", wrong, "Failed to verify"},
+        {"table.res", longer, "table.res: The server sent more than the file's length"},
+        {"table.res", shorter, "table.res: The server sent"},
         {"ResManifest.dat", ToBytes("<html>"), "Header is invalid"},
         {"ResManifest.dat", Bytes(33 << 20), "too large"},
         {"ResManifest.dat", bomb, "Failed to decompress update manifest."},
@@ -271,9 +277,15 @@ TEST_F(Patching, WhatAnEarlierLaunchLeftInTheCacheFailsNoLaterOne) {
     directory.Write("data/TempDownload/packed.res.download", current.at("packed.res"));
     directory.Write("data/TempDownload/table.res.download",
                     ByteView(current.at("table.res")).first(100));
+    Bytes overlong = current.at("text.cn.res");
+    overlong.resize(overlong.size() + (3 << 20));
+    directory.Write("data/TempDownload/text.cn.res.download", overlong);
     LaunchAndPatchTo(3);
-    EXPECT_THAT(TakeDownloads(), testing::AllOf(testing::Contains("table.res bytes=100-"),
-                                                testing::Not(testing::Contains("table.res"))));
+    EXPECT_THAT(TakeDownloads(),
+                testing::AllOf(testing::Contains("table.res bytes=100-"),
+                               testing::Not(testing::Contains("table.res")),
+                               testing::Contains("text.cn.res"),
+                               testing::Not(testing::Contains(HasSubstr("text.cn.res bytes=")))));
     ExpectVersion(3);
 }
 

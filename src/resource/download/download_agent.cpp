@@ -21,6 +21,11 @@ Crc32 Hash(Platform::Stream& file, const std::stop_token& stop) {
     return hasher;
 }
 
+/// Whether the file's length is not `length`; false without one.
+bool IsNotOfLength(const std::string& path, std::optional<std::int64_t> length) {
+    return length && fs::file_size(path) != static_cast<std::uintmax_t>(*length);
+}
+
 }  // namespace
 
 void DownloadAgent::Initialize() {
@@ -53,10 +58,11 @@ StartTaskStatus DownloadAgent::Start(DownloadTask& task) {
 Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     const std::string target = m_Task->DownloadPath();
     const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
+    const std::optional<std::int64_t> expectedLength = m_Task->ExpectedLength();
     // A reset stops the token, and the coroutine ends where it waits.
     if (fs::is_regular_file(target)) {
-        bool isWhole = true;
-        if (verifyCode) {
+        bool isWhole = !IsNotOfLength(target, expectedLength);
+        if (isWhole && verifyCode) {
             auto hashing = HashFile(target, stop);
             const Crc32 hasher = co_await std::move(hashing);
             isWhole = static_cast<std::int32_t>(hasher.HashFinal()) == *verifyCode;
@@ -70,6 +76,11 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
 
     const std::string partial = PartialPathOf(target);
     fs::create_directories(fs::path(m_BusyPath).parent_path());
+    // It is no beginning of the file, and hashing it could take longer than the download.
+    if (expectedLength && fs::exists(partial) &&
+        fs::file_size(partial) > static_cast<std::uintmax_t>(*expectedLength)) {
+        fs::remove(partial);
+    }
     m_Opening = std::make_unique<PartialFile>(partial);
     m_StartLength = m_Opening->Length();
     if (verifyCode) {
@@ -86,7 +97,7 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     m_Shared.DownloadAgentStart(*this);
     if (!stop.stop_requested()) {
         m_WaitTime = 0;
-        m_Helper.Download(m_Task->DownloadUri(), m_StartLength);
+        m_Helper.Download(m_Task->DownloadUri(), m_StartLength, expectedLength);
     }
 } catch (const std::exception& error) {
     if (!stop.stop_requested()) {

@@ -109,9 +109,12 @@ private:
         if (TotalAgentCount() == 0) {
             throw FrameworkException("You must add download agent first.");
         }
-        auto task = DownloadTask::Create(
-            {std::string(path), std::string(uri), m_FlushSize, m_Timeout, verifyCode},
-            std::move(options));
+        if (options.expectedLength && *options.expectedLength < 0) {
+            throw FrameworkException("Download length is invalid.");
+        }
+        auto task = DownloadTask::Create({std::string(path), std::string(uri), m_FlushSize,
+                                          m_Timeout, verifyCode, options.expectedLength},
+                                         std::move(options));
         const int serialId = task->SerialId();
         m_TaskPool.AddTask(std::move(task));
         return serialId;

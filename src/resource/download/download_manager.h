@@ -60,7 +60,9 @@ public:
     [[nodiscard]] virtual std::vector<TaskInfo> GetDownloadInfos(const TaskTag& tag) const = 0;
     [[nodiscard]] virtual std::vector<TaskInfo> GetAllDownloadInfos() const = 0;
 
-    /// Answers the serial id. A target that exists already counts as downloaded.
+    /// Answers the serial id. A target that exists already counts as downloaded, unless it is not
+    /// of the expected length. Without an expected length, a download is held to the length that
+    /// the server announces, when it announces one. Throws on a negative expected length.
     virtual int AddDownload(std::string_view downloadPath, std::string_view downloadUri,
                             DownloadOptions options = {}) = 0;
 

@@ -15,6 +15,10 @@ struct DownloadOptions {
     /// Higher starts first.
     int priority = TaskBase::DefaultPriority;
     std::any userData;
+    /// The whole file's length, when the caller knows it. It wins over what the server announces:
+    /// the first byte past it fails the download and drops the partial file, and an answer that
+    /// ends short of it fails the download.
+    std::optional<std::int64_t> expectedLength;
 };
 
 class DownloadTask final : public TaskBase {
@@ -26,6 +30,7 @@ public:
         float timeout = 0;
         /// The CRC-32 of the whole file.
         std::optional<std::int32_t> verifyCode;
+        std::optional<std::int64_t> expectedLength;
     };
 
     [[nodiscard]] static Pooled<DownloadTask> Create(Order order, DownloadOptions options);
@@ -35,6 +40,9 @@ public:
     [[nodiscard]] int FlushSize() const { return m_Order.flushSize; }
     [[nodiscard]] float Timeout() const { return m_Order.timeout; }
     [[nodiscard]] std::optional<std::int32_t> VerifyCode() const { return m_Order.verifyCode; }
+    [[nodiscard]] std::optional<std::int64_t> ExpectedLength() const {
+        return m_Order.expectedLength;
+    }
     [[nodiscard]] std::string Description() const override { return DownloadPath(); }
 
     [[nodiscard]] DownloadTaskStatus Status() const { return m_Status; }

@@ -21,7 +21,8 @@ bool IsRestOfFile(const Platform::HttpHead& head, std::int64_t position) {
 
 }  // namespace
 
-void WebRequestDownload::Download(std::string downloadUri, std::int64_t fromPosition) {
+void WebRequestDownload::Download(std::string downloadUri, std::int64_t fromPosition,
+                                  std::optional<std::int64_t> expectedLength) {
     if (!DownloadAgentHelperUpdateBytes || !DownloadAgentHelperUpdateLength ||
         !DownloadAgentHelperComplete || !DownloadAgentHelperError) {
         return;
@@ -33,7 +34,8 @@ void WebRequestDownload::Download(std::string downloadUri, std::int64_t fromPosi
     if (fromPosition > 0) {
         request.headers.emplace_back("Range", Utility::Text::Format("bytes={0}-", fromPosition));
     }
-    m_Request = std::make_shared<Request>(Request{std::move(downloadUri), fromPosition});
+    m_Request =
+        std::make_shared<Request>(Request{std::move(downloadUri), fromPosition, expectedLength});
     m_Request->transfer =
         Platform::GetService<Platform::IHttpClient>().Send(std::move(request), *this);
 }
@@ -48,14 +50,17 @@ void WebRequestDownload::OnHead(const Platform::HttpHead& head) {
         Fail(false, Utility::Text::Format("HTTP {0}", head.responseCode));
     } else if (head.responseCode != PartialContent && !head.range) {
         request.isFileBody = true;
+        request.announcedLength = head.length;
         if (request.fromPosition > 0) {
             DownloadAgentHelperRestart();
         }
     } else if (IsRestOfFile(head, request.fromPosition)) {
         request.isFileBody = true;
+        request.bodyStart = request.fromPosition;
         request.announcedLength = head.range->last - head.range->first + 1;
+        request.isRange = true;
     } else if (request.fromPosition > 0) {
-        Download(std::string(request.uri));
+        Download(std::string(request.uri), 0, request.expectedLength);
         DownloadAgentHelperRestart();
     } else {
         Fail(false, "The server sent a part of the file instead of all of it.");
@@ -66,16 +71,26 @@ void WebRequestDownload::OnData(ByteView data) {
     if (!m_Request->isFileBody) {
         return;
     }
-    m_Request->receivedLength += std::ssize(data);
-    if (m_Request->announcedLength && m_Request->receivedLength > m_Request->announcedLength) {
-        Fail(false, "The server sent more than the range that it announced.");
+    Request& request = *m_Request;
+    request.receivedLength += std::ssize(data);
+    // Not a byte past what was asked for reaches the file, however long the server goes on.
+    if (request.expectedLength &&
+        request.bodyStart + request.receivedLength > *request.expectedLength) {
+        Fail(true,
+             Utility::Text::Format("The server sent more than the file's length of {0} bytes.",
+                                   *request.expectedLength));
         return;
     }
-    for (const std::weak_ptr request = m_Request; !data.empty() && !request.expired();) {
+    if (request.announcedLength && request.receivedLength > *request.announcedLength) {
+        Fail(false, request.isRange ? "The server sent more than the range that it announced."
+                                    : "The server sent more than the length that it announced.");
+        return;
+    }
+    for (const std::weak_ptr current = m_Request; !data.empty() && !current.expired();) {
         const auto count = static_cast<int>(std::min<std::size_t>(data.size(), CachedBytesLength));
         DownloadAgentHelperUpdateBytes(
             *DownloadAgentHelperUpdateBytesEventArgs::Create(data, 0, count));
-        if (!request.expired()) {
+        if (!current.expired()) {
             DownloadAgentHelperUpdateLength(
                 *DownloadAgentHelperUpdateLengthEventArgs::Create(count));
         }
@@ -84,11 +99,16 @@ void WebRequestDownload::OnData(ByteView data) {
 }
 
 void WebRequestDownload::OnComplete(const Platform::HttpOutcome& outcome) {
-    const std::int64_t length = m_Request->receivedLength;
+    const Request& request = *m_Request;
+    const std::int64_t length = request.receivedLength;
     if (outcome.result != Platform::HttpResult::Success) {
         Fail(outcome.responseCode == RangeNotSatisfiableErrorCode, outcome.error);
-    } else if (length < m_Request->announcedLength.value_or(0)) {
-        Fail(false, "The server sent less than the range that it announced.");
+    } else if (length < request.announcedLength.value_or(0)) {
+        Fail(false, request.isRange ? "The server sent less than the range that it announced."
+                                    : "The server sent less than the length that it announced.");
+    } else if (request.expectedLength && request.bodyStart + length < *request.expectedLength) {
+        Fail(false, Utility::Text::Format("The server sent {0} bytes of a file of {1}.",
+                                          request.bodyStart + length, *request.expectedLength));
     } else {
         Reset();
         DownloadAgentHelperComplete(*DownloadAgentHelperCompleteEventArgs::Create(length));

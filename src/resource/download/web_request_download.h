@@ -29,8 +29,11 @@ public:
     /// The server does not go on where it was asked to: the bytes that follow begin at 0.
     Platform::MulticastDelegate<> DownloadAgentHelperRestart;
 
-    /// Does nothing while one of the first four events has no handler.
-    void Download(std::string downloadUri, std::int64_t fromPosition = 0);
+    /// Does nothing while one of the first four events has no handler. With the whole file's
+    /// length, a byte past it is an error that deletes the partial file, and an end short of it is
+    /// an error too. Without it, the body is held to the length that the server announces.
+    void Download(std::string downloadUri, std::int64_t fromPosition = 0,
+                  std::optional<std::int64_t> expectedLength = std::nullopt);
 
     /// Aborts the request. No event follows.
     void Reset() { m_Request.reset(); }
@@ -39,9 +42,14 @@ private:
     struct Request {
         std::string uri;
         std::int64_t fromPosition = 0;
+        /// Of the whole file.
+        std::optional<std::int64_t> expectedLength;
         bool isFileBody = false;
-        /// The length of the answer's range, when it has one.
+        /// Where the body begins in the file.
+        std::int64_t bodyStart = 0;
+        /// The length of the answer's range, or of its body, when the server tells it.
         std::optional<std::int64_t> announcedLength;
+        bool isRange = false;
         std::int64_t receivedLength = 0;
         std::unique_ptr<Platform::IHttpTransfer> transfer;
     };

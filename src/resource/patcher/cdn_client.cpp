@@ -86,9 +86,13 @@ Task<> CdnClient::FetchResource(ResourceInfo info, std::stop_token stop) {
     const std::string url = GetFileRemoteUrl(m_CdnUri, info.FileName());
     const std::string path = m_Storage.MakeDownloadCachePath(info.FileName());
     const std::string partial = Download::PartialPathOf(path);
+    if (info.Length < 0) {
+        ThrowIfFailed(url, Format("The manifest gives it the length {0}.", info.Length));
+    }
     const auto add = [&] {
-        return m_DownloadManager->AddVerifyDownload(path, url, info.VerifyCode,
-                                                    {.userData = info.ResourceId});
+        return m_DownloadManager->AddVerifyDownload(
+            path, url, info.VerifyCode,
+            {.userData = info.ResourceId, .expectedLength = info.Length});
     };
 
     const bool isResumed = fs::exists(partial);

@@ -30,7 +30,8 @@ public:
     /// Always afresh. Gives the file's path.
     Platform::Task<std::string> FetchManifest(std::stop_token stop);
 
-    /// Verified. What the cache has of it already is used.
+    /// Verified, and held to the length that the manifest gives it. What the cache has of it
+    /// already is used.
     Platform::Task<> FetchResource(ResourceInfo info, std::stop_token stop);
 
 private:
