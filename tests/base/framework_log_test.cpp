@@ -22,6 +22,35 @@ TEST(FrameworkLog, IsSilentWithoutAHelperAndRoutesLevelsWithTheDefaultOne) {
     EXPECT_THAT(TakeErrors(), ElementsAre("0a"));
 }
 
+struct NotingHelper final : ILogHelper {
+    void Log(FrameworkLogLevel level, std::string_view message) override {
+        entries.emplace_back(level, message);
+    }
+
+    std::vector<std::pair<FrameworkLogLevel, std::string>> entries;
+};
+
+TEST(FrameworkLog, HandsEachLevelToAHelperOfTheGamesOwn) {
+    using enum FrameworkLogLevel;
+    const auto helper = std::make_shared<NotingHelper>();
+    FrameworkLog::SetLogHelper(helper);
+    Log::Res("{0}/{1}", "Asset", 2);
+    FrameworkLog::Debug("d");
+    Log::Info(1.5);
+    FrameworkLog::Warning("{0:D3}", 7);
+    Log::Error("e");
+    Log::Fatal("{0} is no exception here", "Fatal");
+    EXPECT_THAT(helper->entries,
+                ElementsAre(std::pair(Debug, "Asset/2"), std::pair(Debug, "d"),
+                            std::pair(Info, "1.5"), std::pair(Warning, "007"),
+                            std::pair(Error, "e"), std::pair(Fatal, "Fatal is no exception here")));
+    EXPECT_THAT(TakeLog(Severity::Log), ElementsAre());
+
+    FrameworkLog::SetLogHelper(nullptr);
+    Log::Error("e");
+    EXPECT_EQ(helper->entries.size(), 6U);
+}
+
 TEST(SystemConsoleWriter, MakesOneColouredEntryPerText) {
     const SystemConsoleWriter writer;
     writer.WriteLine("abc");

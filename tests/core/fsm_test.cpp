@@ -124,6 +124,28 @@ TEST_F(FsmTest, SaysWhatIsWrong) {
     EXPECT_EQ(TakeTrace(), "Idle.init Idle.enter ");
 }
 
+TEST_F(FsmTest, AThrowingLeaveKeepsTheOldStateAndAThrowingEnterTheNewOne) {
+    auto& fsm = Create<Idle, Walk>("a");
+    fsm.Start<Idle>();
+    Update();
+    s_Actions["Idle.leave"] = [] { throw std::runtime_error("leave"); };
+    EXPECT_THROW(Idle::ChangeState<Walk>(fsm), std::runtime_error);
+    EXPECT_EQ(std::tuple(fsm.CurrentStateName(), fsm.CurrentStateTime()),
+              std::tuple("QL.Testing.Idle", 0.5F));
+
+    s_Actions["Walk.enter"] = [] { throw std::runtime_error("enter"); };
+    EXPECT_THROW(Idle::ChangeState<Walk>(fsm), std::runtime_error);
+    EXPECT_EQ(std::tuple(fsm.CurrentStateName(), fsm.CurrentStateTime()),
+              std::tuple("QL.Testing.Walk", 0.0F));
+    EXPECT_EQ(TakeTrace(), "Idle.leave Idle.leave Walk.enter ");
+    EXPECT_EQ(Update(), "Walk.update ");
+
+    auto& started = Create<MoonWalk>("b");
+    s_Actions["MoonWalk.enter"] = [] { throw std::runtime_error("enter"); };
+    EXPECT_THROW(started.Start<MoonWalk>(), std::runtime_error);
+    EXPECT_EQ(started.CurrentStateName(), "QL.Testing.MoonWalk");
+}
+
 TEST_F(FsmTest, ReleasesDataThatIsReplacedButNotWhatIsStoredAgain) {
     auto& fsm = Create<Idle>("a");
     fsm.SetData("x", VarInt32::Create(1));
