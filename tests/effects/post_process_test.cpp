@@ -105,6 +105,16 @@ TEST(DOFBlur, BlursOnlyWithIntensityAndSwitchesItsKeyword) {
     EXPECT_FALSE(material.IsKeywordEnabled("_TESTDOF"));
 }
 
+TEST(DOFBlur, WithoutAShaderLogsOnceAndThenEveryFrameThatItDrawsNothing) {
+    RenderStage stage;
+    Override(stage.profile.Add<DOFBlur>().BlurIntensity, 1.0F);
+    stage.Add<DOFBlurRenderFeature>();
+    EXPECT_THAT(TakeErrors(), ElementsAre("找不到景深模糊的shader!"));
+    EXPECT_THAT(stage.Render(), IsEmpty());
+    EXPECT_THAT(stage.Render(), IsEmpty());
+    EXPECT_THAT(TakeErrors(), ElementsAre("景深模糊的材质创建失败!", "景深模糊的材质创建失败!"));
+}
+
 TEST(RadialBlur, BlursFromTwoTimesOnAndLogsEveryFrameWithoutItsMaterial) {
     Material material("Radial");
     RenderStage stage(1080, 1920);
