@@ -1,7 +1,11 @@
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <locale>
 
 #include "base/utility/json.h"
+#include "base/utility/text.h"
 #include "core/event_manager.h"
 #include "support/settings_fixture.h"
 
@@ -99,6 +103,29 @@ TEST_F(Settings, ReadAFloatTooCloseTo0AsTheNearestOneThereIs) {
         settings.SetString("x", text);
         EXPECT_RAISES(settings.GetFloat("x"), std::out_of_range) << text;
     }
+}
+
+TEST_F(Settings, AndEveryOtherTextWriteNumbersWithAPointUnderALocaleOfTheComma) {
+    // A German locale, made here, for the C library and for C++ streams alike.
+    const TempDirectory locales;
+    const std::string make =
+        "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    setenv("LOCPATH", locales.Path().c_str(), 1);
+    std::locale::global(std::locale("de_DE.UTF-8"));
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+    EXPECT_EQ(Utility::Text::Format("{0} {1:F2} {2:N1}", 0.5, 1.25F, 1234.5), "0.5 1.25 1,234.5");
+    Utility::Json::SetJsonHelper(std::make_shared<FullJsonHelper>());
+    EXPECT_EQ(Utility::Json::ToJson(std::vector{0.5F, -2.25F}), "[0.5,-2.25]");
+
+    UseHelper();
+    settings.SetFloat("x", 0.5F);
+    EXPECT_EQ(settings.GetString("x"), "0.5");
+    EXPECT_EQ(settings.GetFloat("x"), 0.5F);
+    StepFrames();
+    EXPECT_EQ(data.Read(File), Hex("47 46 53 00 01 01 78 03 30 2E 35"));
+    std::locale::global(std::locale::classic());
 }
 
 TEST_F(Settings, StoreObjectsAsJson) {
