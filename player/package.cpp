@@ -191,6 +191,10 @@ Package ReadPackage(const std::string& path) {
     } catch (const Platform::JsonError& error) {
         fields.Fail("publishSettings", Format("does not fit: {0}", error.what()));
     }
+    if (package.publishSettings.accountAnswerLimit == 0) {
+        fields.Fail("publishSettings",
+                    "has an accountAnswerLimit of 0, which refuses every answer");
+    }
 
     std::optional<Bytes> key = Platform::FromBase64(fields.Text("codeSigningKey"));
     if (!key || key->size() != Platform::SignedImage::PublicKeyLength) {

@@ -152,9 +152,13 @@ std::string GoalText(const std::optional<Until>& until) {
 void ExplainFailure(ProgressReport& report, const std::string& what, const std::string& stage) {
     report.WriteLine(
         Format("ql-player: {0}, in the stage {1}", what, stage.empty() ? "(none)" : stage));
+    // A service that fails is often only a warning, as when the account service does not answer,
+    // and then that is the reason.
     const std::string error = report.LastError();
-    report.WriteLine(error.empty() ? "ql-player: no error reached the log console"
-                                   : "ql-player: the last error: " + error);
+    const std::string warning = report.LastWarning();
+    report.WriteLine(!error.empty()     ? "ql-player: the last error: " + error
+                     : !warning.empty() ? "ql-player: the last warning: " + warning
+                                        : "ql-player: no error reached the log console");
 }
 
 /// The window that the frames are drawn in; none when headless without a screenshot to take.

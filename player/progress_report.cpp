@@ -143,9 +143,9 @@ void ProgressReport::WriteLine(std::string_view line, bool isError) {
 }
 
 void ProgressReport::Log(Severity severity, std::string_view message) {
-    if (severity == Severity::Error) {
+    if (severity == Severity::Error || severity == Severity::Warning) {
         const std::scoped_lock lock(m_Mutex);
-        m_LastError = message;
+        (severity == Severity::Error ? m_LastError : m_LastWarning) = message;
     }
     const std::string_view prefix = severity == Severity::Error     ? "error: "
                                     : severity == Severity::Warning ? "warning: "
@@ -156,6 +156,11 @@ void ProgressReport::Log(Severity severity, std::string_view message) {
 std::string ProgressReport::LastError() const {
     const std::scoped_lock lock(m_Mutex);
     return m_LastError;
+}
+
+std::string ProgressReport::LastWarning() const {
+    const std::scoped_lock lock(m_Mutex);
+    return m_LastWarning;
 }
 
 void ProgressReport::Finish() {

@@ -33,6 +33,9 @@ public:
     /// The last error that was logged; empty when there was none.
     [[nodiscard]] std::string LastError() const;
 
+    /// The last warning that was logged; empty when there was none.
+    [[nodiscard]] std::string LastWarning() const;
+
     /// Ends the progress line, so that what is written next starts a line of its own.
     void Finish();
 
@@ -50,6 +53,7 @@ private:
     std::optional<Clock::time_point> m_LastProgressAt;
     bool m_IsDrawn = false;
     std::string m_LastError;
+    std::string m_LastWarning;
 };
 
 /// Whole characters of `text` that fill at most `columns` columns of a terminal, where an East

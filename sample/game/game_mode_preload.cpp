@@ -21,6 +21,7 @@
 #include "platform/render/texture.h"
 #include "platform/render/volume.h"
 #include "platform/runtime/json.h"
+#include "platform/runtime/scope_exit.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/text_asset.h"
 #include "platform/ui/widgets.h"
@@ -201,18 +202,34 @@ private:
             channel = &network.CreateChannel("game", record.serverIp(),
                                              std::stoi(record.serverPort()), m_Protocol);
         }
+        const std::string server = Platform::Format("{0}:{1}", channel->Host(), channel->Port());
+        // What the channel reports meanwhile says why the server did not answer, if it does not.
+        const auto why = std::make_shared<std::string>("the channel closed");
+        const Network::INetClient::ErrorHandlers::Listener noteWhy =
+            [why](const std::any&, Network::ConnectionErrorEventArgs& e) { *why = e.ErrorMsg; };
+        channel->ConnectionErrorHandler().Add(noteWhy);
+        const Platform::ScopeExit forget([watched = Platform::Handle(channel), &noteWhy] {
+            if (watched) {
+                watched->ConnectionErrorHandler().Remove(noteWhy);
+            }
+        });
         try {
             auto connecting = channel->ConnectAsync();
             co_await std::move(connecting);
         } catch (const Platform::OperationCanceled&) {
-            throw std::runtime_error(Platform::Format("The game server {0}:{1} cannot be reached.",
-                                                      channel->Host(), channel->Port()));
+            throw std::runtime_error(
+                Platform::Format("The game server {0} cannot be reached: {1}", server, *why));
         }
         const auto hello =
             Protocol::Message::Create(Protocol::HelloId, record.uid() + " " + record.token());
-        auto asking = channel->SendRequest(*hello);
-        const auto reply = co_await std::move(asking);
-        co_return dynamic_cast<const Protocol::Message&>(*reply).Text();
+        try {
+            auto asking = channel->SendRequest(*hello);
+            const auto reply = co_await std::move(asking);
+            co_return dynamic_cast<const Protocol::Message&>(*reply).Text();
+        } catch (const Platform::OperationCanceled&) {
+            throw std::runtime_error(Platform::Format(
+                "The game server {0} did not answer the hello: {1}", server, *why));
+        }
     }
 
     void Report(LaunchStep step, bool needDestroy = false) {

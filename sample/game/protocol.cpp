@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/framework_log.h"
+
 namespace SampleGame::Protocol {
 namespace {
 
@@ -51,6 +53,11 @@ void MessageHelper::Initialize(Network::INetClient& owner) {
     const auto codec = std::make_shared<Codec>();
     owner.Register(codec, codec);
     owner.RegisterHandler(std::make_shared<ReplyHandler>());
+    owner.ConnectionErrorHandler().Add([](const std::any& sender,
+                                          Network::ConnectionErrorEventArgs& e) {
+        const auto* channel = std::any_cast<Network::INetClient*>(sender);
+        Log::Warning("The game server {0}:{1}: {2}", channel->Host(), channel->Port(), e.ErrorMsg);
+    });
 }
 
 }  // namespace SampleGame::Protocol

@@ -28,7 +28,8 @@ private:
 };
 
 /// Gives a new channel the codec of frame.h, and hands each reply to the request that waits for
-/// it. A message of any other id is the channel's error.
+/// it. A message of any other id is the channel's error, and the channel's errors are logged as
+/// warnings with the server's address.
 class SAMPLE_PROTOCOL_API MessageHelper final : public QL::Network::IMessageHelper {
 public:
     void Initialize(QL::Network::INetClient& owner) override;

@@ -33,6 +33,7 @@ void CustomerServiceDefine::Describe(Platform::TypeBuilder& type) {
 
 void PublishSettings::Describe(Platform::TypeBuilder& type) {
     type.Field("accountService", &PublishSettings::accountService)
+        .Field("accountAnswerLimit", &PublishSettings::accountAnswerLimit)
         .Field("stores", &PublishSettings::stores)
         .Field("attribution", &PublishSettings::attribution)
         .Field("adMediation", &PublishSettings::adMediation)

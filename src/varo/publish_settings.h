@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -60,6 +61,8 @@ struct CustomerServiceDefine {
 /// The publisher's addresses and accounts, which differ from build to build (docs/formats.md).
 struct PublishSettings {
     WebAddresses accountService;
+    /// The longest answer of the account service, in bytes. A longer one is cut off and refused.
+    std::uint64_t accountAnswerLimit = std::uint64_t{4} << 20;
     StoreSettings stores;
     AttributionDefine attribution;
     AdMediationDefine adMediation;

@@ -95,6 +95,9 @@ TEST(PlayerCommandLine, APackageAtFaultIsNamedByFileAndField) {
          R"(player.json: "publishSettings" is not a JSON object)"},
         {"publishing field", set("publishSettings", {{"accountServise", Platform::Json::object()}}),
          R"(player.json: "publishSettings" does not fit: …)"},
+        {"no answer", set("publishSettings", {{"accountAnswerLimit", 0}}),
+         R"(player.json: "publishSettings" has an accountAnswerLimit of 0, which refuses every )"
+         R"(answer)"},
         {"short key", set("codeSigningKey", "AAECAwQFBgcICQoLDA0ODw=="),
          R"(player.json: "codeSigningKey" is not Base64 of 32 bytes)"},
         {"no Base64", set("codeSigningKey", "not Base64!"),

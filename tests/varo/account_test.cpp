@@ -410,6 +410,20 @@ TEST_F(Account, AServiceThatIsNotThereIsATimeOutTip) {
     EXPECT_THAT(trace, ElementsAre("REQUEST_TIMEOUT(Info:0)"));
 }
 
+TEST_F(Account, AnAnswerPastTheLimitIsRefusedAndTheLogNamesItsAddressWithoutTheQuery) {
+    GetPublishSettings().accountAnswerLimit = 1000;
+    Connect();
+    trace.clear();
+    Force({{.body = std::string(1001, ' ')}});
+    web.Send(YOMB_MODIFY_PASSWORD, {{"password", "SECRET"}}, {.notPost = true});
+    Settle();
+    EXPECT_THAT(TakeTrace(), ElementsAre("REQUEST_TIMEOUT(Modify:200)"));
+    EXPECT_THAT(TakeLog(Severity::Warning),
+                ElementsAre("The request to " + service.Url() +
+                            "/yomb/change/password failed: The answer is refused: it is longer "
+                            "than 1000 bytes."));
+}
+
 TEST_F(Account, ARequestHasElevenSecondsAndEndsWithTheApplication) {
     struct SilentClient final : Platform::IHttpClient {
         std::unique_ptr<Platform::IHttpTransfer> Send(

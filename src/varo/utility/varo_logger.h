@@ -19,7 +19,7 @@ public:
 };
 
 /// The layer's log. No password, login token or "enKey" may be given to it, and so nothing that
-/// could hold one: no address, tip or answer of the account service.
+/// could hold one: no query of an address, and no tip or answer of the account service.
 class VAROLogger final : public SceneSingleton<VAROLogger> {
 public:
     /// Without a handler the entries go to the log console.

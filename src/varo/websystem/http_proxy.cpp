@@ -1,9 +1,19 @@
 #include "varo/websystem/http_proxy.h"
 
+#include "platform/runtime/composite_format.h"
+#include "varo/publish_settings.h"
 #include "varo/utility/varo_logger.h"
 #include "varo/varo.h"
 
 namespace VARO {
+namespace {
+
+/// Where a request went, without its query, where a secret may stand.
+std::string_view WithoutQuery(std::string_view url) {
+    return url.substr(0, url.find('?'));
+}
+
+}  // namespace
 
 void HTTPProxy::Request() const {
     Varo::StartRoutine([proxy = *this](std::stop_token stop) { return proxy.DoRequest(stop); });
@@ -14,7 +24,7 @@ Platform::Task<> HTTPProxy::DoRequest(std::stop_token stop) const {
     auto fetching = Platform::Fetch({.url = URL,
                                      .form = IsPost ? std::optional(PostData) : std::nullopt,
                                      .timeout = std::chrono::seconds(Timeout)},
-                                    stop);
+                                    stop, GetPublishSettings().accountAnswerLimit);
     const Platform::HttpResponse response = co_await std::move(fetching);
 
     const TransportState state =
@@ -24,7 +34,8 @@ Platform::Task<> HTTPProxy::DoRequest(std::stop_token stop) const {
     if (state == TransportState::Completed) {
         CallIfSet(CallFunc, state, std::string(QL::AsText(response.body)), response.responseCode);
     } else {
-        VAROLogger::Warning(response.error);
+        VAROLogger::Warning(
+            Platform::Format("The request to {0} failed: {1}", WithoutQuery(URL), response.error));
         CallIfSet(CallFunc, state, response.error, response.responseCode);
     }
 }
