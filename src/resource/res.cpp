@@ -24,8 +24,10 @@ struct TaskSourceRef final : IReference {
         return record;
     }
 
-    [[nodiscard]] static TaskSourceRef& Of(const std::any& userData) {
-        return *std::any_cast<const Shared&>(userData);
+    /// Null when the user data is no such record.
+    [[nodiscard]] static TaskSourceRef* Of(const std::any& userData) {
+        const auto* record = std::any_cast<Shared>(&userData);
+        return record ? record->get() : nullptr;
     }
 
     void Fail(std::string_view format, const std::string& name, LoadResourceStatus status,
@@ -54,32 +56,13 @@ IResourceManager& Impl(const char* otherwise = "Res is not initialized.") {
     return TheState().impl ? *TheState().impl : throw FrameworkException(otherwise);
 }
 
-void DefaultOnLoadAssetSucceed(const std::string& /*assetName*/, const AssetHandle& asset,
-                               float /*duration*/, const std::any& userData) {
-    TaskSourceRef<AssetHandle>::Of(userData).Utcs->SetResult(asset);
-}
-
-void DefaultOnLoadAssetFailed(const std::string& assetName, LoadResourceStatus status,
-                              const std::string& errorMessage, const std::any& userData) {
-    TaskSourceRef<AssetHandle>::Of(userData).Fail("Load Asset-{0} failed. {1}-{2}", assetName,
-                                                  status, errorMessage);
-}
-
 /// First, so that whoever is resumed and asks again starts a new load.
-TaskSourceRef<Bytes>& EndBinaryLoad(const std::any& userData) {
-    auto& record = TaskSourceRef<Bytes>::Of(userData);
-    TheState().loadBinaryTcs.erase(record.Key);
+TaskSourceRef<Bytes>* EndBinaryLoad(const std::any& userData) {
+    auto* record = TaskSourceRef<Bytes>::Of(userData);
+    if (record) {
+        TheState().loadBinaryTcs.erase(record->Key);
+    }
     return record;
-}
-
-void DefaultOnLoadBinarySucceed(const std::string& /*binaryName*/, Bytes bytes, float /*duration*/,
-                                const std::any& userData) {
-    EndBinaryLoad(userData).Utcs->SetResult(std::move(bytes));
-}
-
-void DefaultOnLoadBinaryFailed(const std::string& binaryName, LoadResourceStatus status,
-                               const std::string& errMsg, const std::any& userData) {
-    EndBinaryLoad(userData).Fail("Load Binary-{0} failed. {1}-{2}", binaryName, status, errMsg);
 }
 
 Task<AssetHandle> StartAssetLoad(const std::string& assetName, int priority) {
@@ -105,6 +88,34 @@ Task<Bytes> StartBinaryLoad(const std::string& binaryName) {
 }
 
 }  // namespace
+
+void DefaultOnLoadAssetSucceed(const std::string& /*assetName*/, const AssetHandle& asset,
+                               float /*duration*/, const std::any& userData) {
+    if (auto* record = TaskSourceRef<AssetHandle>::Of(userData)) {
+        record->Utcs->SetResult(asset);
+    }
+}
+
+void DefaultOnLoadAssetFailed(const std::string& assetName, LoadResourceStatus status,
+                              const std::string& errorMessage, const std::any& userData) {
+    if (auto* record = TaskSourceRef<AssetHandle>::Of(userData)) {
+        record->Fail("Load Asset-{0} failed. {1}-{2}", assetName, status, errorMessage);
+    }
+}
+
+void DefaultOnLoadBinarySucceed(const std::string& /*binaryName*/, Bytes bytes, float /*duration*/,
+                                const std::any& userData) {
+    if (auto* record = EndBinaryLoad(userData)) {
+        record->Utcs->SetResult(std::move(bytes));
+    }
+}
+
+void DefaultOnLoadBinaryFailed(const std::string& binaryName, LoadResourceStatus status,
+                               const std::string& errMsg, const std::any& userData) {
+    if (auto* record = EndBinaryLoad(userData)) {
+        record->Fail("Load Binary-{0} failed. {1}-{2}", binaryName, status, errMsg);
+    }
+}
 
 void Init(Platform::Handle<IResourceManager> impl) {
     TheState().impl = std::move(impl);

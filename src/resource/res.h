@@ -48,6 +48,17 @@ void UnloadScene(std::string_view sceneName, const Resource::UnloadSceneCallback
 void LoadBinary(std::string_view binaryAssetName, const Resource::LoadBinaryCallbacks& callbacks,
                 std::any userData = {});
 
+/// The callbacks of the awaited loads, which the game may put in holders of its own. Each acts on
+/// the user data of an awaited load alone, and leaves any other as it is.
+void DefaultOnLoadAssetSucceed(const std::string& assetName, const AssetHandle& asset,
+                               float duration, const std::any& userData);
+void DefaultOnLoadAssetFailed(const std::string& assetName, Resource::LoadResourceStatus status,
+                              const std::string& errorMessage, const std::any& userData);
+void DefaultOnLoadBinarySucceed(const std::string& binaryName, Bytes bytes, float duration,
+                                const std::any& userData);
+void DefaultOnLoadBinaryFailed(const std::string& binaryName, Resource::LoadResourceStatus status,
+                               const std::string& errMsg, const std::any& userData);
+
 /// For awaitable wrappers of the game's own.
 template <class T>
 struct AwaitDataWrap final : IReference {

@@ -192,19 +192,31 @@ std::shared_ptr<FileSystem::IFileSystem> ResourceManager::GetFileSystem(
     return Created().storage.GetFileSystem(fileSystemName, storeInSandbox);
 }
 
+const ResourceTable* ResourceManager::Table() const {
+    return m_Parts ? &m_Parts->catalog.Table() : nullptr;
+}
+
 std::optional<AssetInfo> ResourceManager::GetAssetInfo(std::string_view assetName) const {
-    const ResourceId* id = Created().catalog.Table().assetInfos.Find(AssetName(assetName));
+    AssetName(assetName);
+    const ResourceId* id = Table() ? Table()->assetInfos.Find(assetName) : nullptr;
     return id ? std::optional(AssetInfo{std::string(assetName), *id}) : std::nullopt;
 }
 
 std::shared_ptr<const ResourceInfo> ResourceManager::GetResourceInfo(
     std::string_view assetName) const {
-    return Created().catalog.Table().FindResourceOf(AssetName(assetName));
+    AssetName(assetName);
+    return Table() ? Table()->FindResourceOf(assetName) : nullptr;
 }
 
 std::shared_ptr<const ResourceInfo> ResourceManager::GetResourceInfo(
     const ResourceId& resourceId) const {
-    return Created().catalog.Table().FindResource(resourceId);
+    return Table() ? Table()->FindResource(resourceId) : nullptr;
+}
+
+std::vector<ResourceId> ResourceManager::GetDependencyResourceIds(
+    const ResourceManifest::Resource& resource,
+    std::span<const ResourceManifest::Resource> resources) const {
+    return Resource::GetDependencyResourceIds(resource, resources, Created().catalog.variants);
 }
 
 void ResourceManager::SetVariantRules(const std::vector<VariantRule>& rules) {
@@ -217,7 +229,8 @@ void ResourceManager::SetVariantRules(const std::vector<VariantRule>& rules) {
 
 HasAssetResult ResourceManager::HasAsset(std::string_view assetName) const {
     using enum HasAssetResult;
-    const auto info = GetResourceInfo(Created().ApplyVariantRules(assetName));
+    const auto info = m_Parts ? GetResourceInfo(m_Parts->ApplyVariantRules(assetName))
+                              : GetResourceInfo(assetName);
     if (!info || !info->IsReady) {
         return info ? NotReady : NotExist;
     }

@@ -5,20 +5,31 @@
 #include "core/framework_module.h"
 #include "platform/async/task.h"
 #include "resource/create_parameters.h"
+#include "resource/manifest/manifest_file.h"
 #include "resource/manifest/resource_info.h"
 #include "resource/resource_events.h"
 #include "resource/resource_manager_interface.h"
+#include "resource/storage/resource_storage.h"
 
 namespace QL::Resource {
 
 class ResourceLoader;
 class Patcher;
+struct ResourceTable;
 
 /// The resource module. A launch calls OnCreate, SetVariantRules and InitVersionList; then, on
 /// Evt_VersionListInitialized, CheckAndCleanupSandbox and InitResourceLoader; and later StartPatch.
-/// Before OnCreate every operation throws FrameworkException.
+/// Before OnCreate the look-ups find nothing, and every other operation throws FrameworkException.
 class ResourceManager final : public FrameworkModule, public IResourceManager {
 public:
+    /// A container named N is the file "N.pak".
+    static constexpr std::string_view FileSystemExt = Resource::FileSystemExt;
+    /// Of a container that the sandbox creates.
+    static constexpr int FileSystemMaxFileCount = ResourceStorage::FileSystemMaxFileCount;
+    static constexpr int FileSystemMaxBlockCount = ResourceStorage::FileSystemMaxBlockCount;
+    /// In each root, and on the CDN.
+    static constexpr std::string_view ResManifestFileName = Resource::ResManifestFileName;
+
     using CreateParameters = Resource::CreateParameters;
     using PatchState = Resource::PatchState;
     using LoadType = Resource::LoadType;
@@ -71,12 +82,18 @@ public:
     [[nodiscard]] std::string MakePersistentLoadPath(std::string_view assetPath) const;
     [[nodiscard]] std::string MakeDownloadCachePath(std::string_view assetPath) const;
 
-    /// Without the variant rules. Nothing, or null, when absent.
+    /// Without the variant rules. Nothing, or null, when absent or when there are no tables yet.
     [[nodiscard]] std::optional<AssetInfo> GetAssetInfo(std::string_view assetName) const;
     [[nodiscard]] std::shared_ptr<const ResourceInfo> GetResourceInfo(
         std::string_view assetName) const;
     [[nodiscard]] std::shared_ptr<const ResourceInfo> GetResourceInfo(
         const ResourceId& resourceId) const;
+
+    /// Those of a resource of a manifest, whose resources are `resources`, each once, with the
+    /// variant rules' target in place of an inactive variant.
+    [[nodiscard]] std::vector<ResourceId> GetDependencyResourceIds(
+        const ResourceManifest::Resource& resource,
+        std::span<const ResourceManifest::Resource> resources) const;
 
     [[nodiscard]] static std::string GetResourceNameWithHash(const ResourceInfo& resourceInfo) {
         return resourceInfo.FileName();
@@ -116,6 +133,8 @@ private:
     struct Parts;
 
     [[nodiscard]] Parts& Created() const;
+    /// Null before OnCreate.
+    [[nodiscard]] const ResourceTable* Table() const;
     void StartOver();
 
     CreateParameters m_Parameters;

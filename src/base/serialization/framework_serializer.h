@@ -82,7 +82,7 @@ public:
         return found != m_TryGetValueCallbacks.end() ? found->second(stream, key) : std::nullopt;
     }
 
-protected:
+    /// The three bytes that name the kind of file.
     [[nodiscard]] virtual Header GetHeader() const = 0;
 
 private:

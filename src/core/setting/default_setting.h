@@ -16,7 +16,6 @@ class DefaultSettingSerializer final : public FrameworkSerializer<DefaultSetting
 public:
     DefaultSettingSerializer();
 
-private:
     [[nodiscard]] Header GetHeader() const override { return {'G', 'F', 'S'}; }
 };
 

@@ -1,19 +1,20 @@
 #include "resource/catalog/resource_table.h"
 
+#include <stdexcept>
 #include <unordered_set>
+
+#include "base/utility/text.h"
 
 namespace QL::Resource {
 namespace {
 
-/// Each once, in their order, and with an inactive variant replaced by its target.
-std::vector<ResourceId> GetDependencyResourceIds(const ResourceManifest& manifest,
-                                                 std::size_t index,
-                                                 const VariantCollector& variants) {
-    const std::vector<std::int32_t>& indexes = manifest.GetResources()[index].DependencyIndexes;
+template <class IdOf>
+std::vector<ResourceId> CollectDependencies(const std::vector<std::int32_t>& indexes,
+                                            const VariantCollector& variants, IdOf idOf) {
     std::vector<ResourceId> ids;
     std::unordered_set<ResourceId> seen;
     for (const std::int32_t dependency : indexes) {
-        ResourceId id = manifest.GetResourceIds()[dependency];
+        ResourceId id = idOf(dependency);
         if (!variants.IsActiveVariant(id.Variant())) {
             id = {id.Name(), variants.GetTargetVariant(id.Variant()).value_or(""), id.Extension()};
         }
@@ -22,6 +23,14 @@ std::vector<ResourceId> GetDependencyResourceIds(const ResourceManifest& manifes
         }
     }
     return ids;
+}
+
+/// Of a validated manifest, whose ids are made once.
+std::vector<ResourceId> DependenciesOf(const ResourceManifest& manifest, std::size_t index,
+                                       const VariantCollector& variants) {
+    return CollectDependencies(
+        manifest.GetResources()[index].DependencyIndexes, variants,
+        [&ids = manifest.GetResourceIds()](std::int32_t dependency) { return ids[dependency]; });
 }
 
 /// Picks the description that counts, and so where the file is.
@@ -36,6 +45,18 @@ ResourceInfo ResolveRoute(std::optional<ResourceInfo> local, ResourceInfo sandbo
 }
 
 }  // namespace
+
+std::vector<ResourceId> GetDependencyResourceIds(
+    const ResourceManifest::Resource& resource,
+    std::span<const ResourceManifest::Resource> resources, const VariantCollector& variants) {
+    return CollectDependencies(resource.DependencyIndexes, variants, [&](std::int32_t dependency) {
+        if (dependency < 0 || static_cast<std::size_t>(dependency) >= resources.size()) {
+            throw std::out_of_range(
+                Utility::Text::Format("Dependency index {0} is out of range.", dependency));
+        }
+        return resources[dependency].Id();
+    });
+}
 
 ResourceTable ResourceTable::Route(const ResourceManifest& local, const ResourceManifest& sandbox,
                                    const VariantCollector& variants) {
@@ -52,7 +73,7 @@ ResourceTable ResourceTable::Route(const ResourceManifest& local, const Resource
                                          : std::nullopt,
                          DescribeResource(sandbox, i)));
         // Also for a file of the package: what it depended on may have been split up or dropped.
-        info->DependencyResourceIds = GetDependencyResourceIds(sandbox, i, variants);
+        info->DependencyResourceIds = DependenciesOf(sandbox, i, variants);
         table.resourceInfos.emplace(id, std::move(info));
     }
     return table;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "resource/catalog/asset_index.h"
@@ -30,6 +31,12 @@ struct ResourceTable {
     std::unordered_map<ResourceId, std::shared_ptr<ResourceInfo>> resourceInfos;
     AssetIndex assetInfos;
 };
+
+/// Those of `resource`, which `resources` holds, each once and in their order, with an inactive
+/// variant replaced by its target. Throws std::out_of_range for an index that `resources` lacks.
+[[nodiscard]] std::vector<ResourceId> GetDependencyResourceIds(
+    const ResourceManifest::Resource& resource,
+    std::span<const ResourceManifest::Resource> resources, const VariantCollector& variants);
 
 /// The manifest's resource of that index as a record, without its dependencies.
 [[nodiscard]] ResourceInfo DescribeResource(const ResourceManifest& manifest, std::size_t index);

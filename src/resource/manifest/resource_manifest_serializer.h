@@ -14,7 +14,6 @@ class ResourceManifestSerializer final : public FrameworkSerializer<ResourceMani
 public:
     ResourceManifestSerializer();
 
-private:
     [[nodiscard]] Header GetHeader() const override { return {'Q', 'L', 'M'}; }
 };
 
