@@ -43,18 +43,13 @@ public:
 
     [[nodiscard]] int Priority() const override { return 2; }
 
-    // A restart takes scenes away, and cancels loads, without a word.
-    void Update(float /*elapseSeconds*/, float /*realElapseSeconds*/) override {
-        std::erase_if(m_LoadedSceneAssets, [](const auto& entry) { return !entry.second.scene; });
-        std::erase_if(m_LoadingSceneAssets,
-                      [](const auto& entry) { return entry.second.load.expired(); });
-    }
+    void Update(float /*elapseSeconds*/, float /*realElapseSeconds*/) override { Forget(); }
 
     void Shutdown() override {
         for (Scenes* scenes : {&m_LoadedSceneAssets, &m_LoadingSceneAssets}) {
             for (const auto& [name, info] : std::exchange(*scenes, {})) {
                 if (!m_UnloadingSceneAssets.contains(name)) {
-                    Platform::UnloadScene(name).Forget();
+                    Platform::UnloadScene(info.sceneName).Forget();
                 }
             }
         }
@@ -96,7 +91,8 @@ public:
     }
 
     void UnloadScene(std::string_view sceneAssetName, std::any userData) override {
-        Unload(LoadResourceApi::GetSceneName(Checked(sceneAssetName)), std::move(userData));
+        const std::string sceneName = LoadResourceApi::GetSceneName(Checked(sceneAssetName));
+        Unload(KeyOfLoaded(sceneName), sceneName, std::move(userData));
     }
 
     void LoadAdditionScene(std::string_view location, bool activeOnLoad,
@@ -109,6 +105,8 @@ public:
 
     void ChangeMainScene(std::string_view location, bool activeOnLoad,
                          SceneCallback callback) override {
+        // What is gone would make an unload below throw, after others had begun.
+        Forget();
         if (IsLoadedAs(SceneNameOf(location), true)) {
             return;
         }
@@ -116,8 +114,8 @@ public:
             throw FrameworkException("Cannot Change Main Scene when other scene is loading");
         }
         for (const std::string& name : GetLoadedSceneAssetNames()) {
-            if (!m_LoadedSceneAssets.at(name).isMainScene) {
-                Unload(name);
+            if (const SceneInfo& info = m_LoadedSceneAssets.at(name); !info.isMainScene) {
+                Unload(name, info.sceneName);
             }
         }
         Load(WithExtension(location), {true, activeOnLoad, std::move(callback)});
@@ -128,6 +126,8 @@ private:
         bool isMainScene = false;
         bool activeOnLoaded = false;
         SceneCallback userCallback;
+        /// The engine's, which keeps any extension but the scene extension.
+        std::string sceneName;
         /// Lasts as long as the resource module keeps the load's callbacks.
         std::weak_ptr<const std::string> load;
         Platform::Handle<Platform::Scene> scene;
@@ -144,6 +144,26 @@ private:
         return names;
     }
 
+    /// A restart, or the engine itself, takes scenes away, and cancels loads, without a word.
+    void Forget() {
+        std::erase_if(m_LoadedSceneAssets, [](const auto& entry) {
+            const SceneInfo& info = entry.second;
+            return !info.scene || Platform::FindScene(info.sceneName) != info.scene.Get();
+        });
+        std::erase_if(m_LoadingSceneAssets,
+                      [](const auto& entry) { return entry.second.load.expired(); });
+    }
+
+    /// Of a loaded scene, by the engine's name; a scene that is not tracked goes by that name.
+    [[nodiscard]] std::string KeyOfLoaded(const std::string& sceneName) const {
+        for (const auto& [name, info] : m_LoadedSceneAssets) {
+            if (info.sceneName == sceneName) {
+                return name;
+            }
+        }
+        return sceneName;
+    }
+
     /// Throws when it is loaded as the other kind.
     [[nodiscard]] bool IsLoadedAs(const std::string& name, bool isMainScene) const {
         const auto found = m_LoadedSceneAssets.find(name);
@@ -156,38 +176,47 @@ private:
     void Load(std::string_view location, SceneInfo info, LoadSceneOptions options = {}) {
         const auto name = std::make_shared<const std::string>(SceneNameOf(location));
         info.load = name;
+        info.sceneName = LoadResourceApi::GetSceneName(location);
         m_LoadingSceneAssets[*name] = std::move(info);
         const LoadSceneCallbacks callbacks(
             [this, name](const auto&...) { OnLoadSucceed(*name); },
             [this, name](const auto&...) { m_LoadingSceneAssets.erase(*name); });
-        Res::LoadScene(location, callbacks, std::move(options));
+        try {
+            Res::LoadScene(location, callbacks, std::move(options));
+        } catch (...) {
+            if (const auto found = m_LoadingSceneAssets.find(*name);
+                found != m_LoadingSceneAssets.end() && found->second.load.lock() == name) {
+                m_LoadingSceneAssets.erase(found);
+            }
+            throw;
+        }
     }
 
     void OnLoadSucceed(const std::string& name) {
         auto record = m_LoadingSceneAssets.extract(name);
-        Platform::Scene* scene = Platform::FindScene(name);
-        if (!record || !scene) {
+        Platform::Scene* scene = record ? Platform::FindScene(record.mapped().sceneName) : nullptr;
+        if (!scene) {
             return;
         }
         record.mapped().scene = scene;
         const SceneInfo info = m_LoadedSceneAssets.insert(std::move(record)).position->second;
         if (const std::string active = Platform::GetActiveScene().name;
-            info.isMainScene && info.activeOnLoaded && active != name) {
-            Platform::SetActiveScene(name);
-            Unload(active);
+            info.isMainScene && info.activeOnLoaded && active != info.sceneName) {
+            Platform::SetActiveScene(info.sceneName);
+            Unload(KeyOfLoaded(active), active);
         }
         if (info.userCallback) {
             info.userCallback(*scene);
         }
     }
 
-    void Unload(const std::string& name, std::any userData = {}) {
+    void Unload(const std::string& name, const std::string& sceneName, std::any userData = {}) {
         // Only a failure is reported before the call returns, and only a success ends the record.
         const UnloadSceneCallbacks callbacks(
             [this, name](const auto&...) { m_UnloadingSceneAssets.erase(name); });
-        Res::UnloadScene(name, callbacks, std::move(userData));
+        Res::UnloadScene(sceneName, callbacks, std::move(userData));
         m_LoadedSceneAssets.erase(name);
-        m_UnloadingSceneAssets.try_emplace(name);
+        m_UnloadingSceneAssets.try_emplace(name).first->second.sceneName = sceneName;
     }
 
     Scenes m_LoadedSceneAssets;

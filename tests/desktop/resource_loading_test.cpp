@@ -32,6 +32,17 @@ protected:
                    const std::any&) { trace.push_back(Format("{0}: {1}", status, message)); });
     }
 
+    /// Of the records that awaited loads travel with.
+    static int AwaitedRecords() {
+        int records = 0;
+        for (const auto& info : ReferencePool::GetAllReferencePoolInfos()) {
+            records += info.Type->FullName().find("TaskSourceRef") != std::string::npos
+                           ? info.UsingReferenceCount
+                           : 0;
+        }
+        return records;
+    }
+
     static Trace InUseOf(std::string_view pool) {
         Trace names;
         for (const auto& info : Pool(pool).GetAllObjectInfos()) {
@@ -201,6 +212,17 @@ TEST_F(Loading, AssetsAndDependenciesFollowTheVariantRules) {
     EXPECT_THAT(InUseOf("Resource Pool"), ElementsAre("font.cn.res", "main.res"));
     EXPECT_EQ(Load("font@tw"), "simplified");
     EXPECT_FAILS(resources->LoadAsset("Assets/odd", Noting()), "cannot find resource only.cn.res");
+
+    using Record = ResourceManifest::Resource;
+    const std::vector<Record> records = {{.Name = "main", .DependencyIndexes = {1, 2, 1, 3}},
+                                         {.Name = "font", .Variant = "tw"},
+                                         {.Name = "font", .Variant = "cn"},
+                                         {.Name = "x", .Variant = "cn"}};
+    EXPECT_THAT(resources->GetDependencyResourceIds(records[0], records),
+                ElementsAre(ResourceId("font", "cn", "res"), ResourceId("x", "cn", "res")));
+    EXPECT_RAISES(
+        resources->GetDependencyResourceIds({.Name = "odd", .DependencyIndexes = {4}}, records),
+        std::out_of_range);
 }
 
 TEST_F(Loading, AnEntryThatItsContainerLacksDoesNotExist) {
@@ -271,17 +293,35 @@ TEST_F(Loading, BinariesTellWhereTheyAreAndCanBeReadInPart) {
               "Load binary success callback is invalid.");
 }
 
+TEST_F(Loading, AnAwaitedLoadThatFailsSaysWhyAndGivesItsRecordBack) {
+    LaunchWith({Holding("a", {.name = "a"})});
+    EXPECT_FAILS(Finish(Res::LoadAsset("Audio/x.wav")),
+                 "Load Asset-Assets/Works/Resource/Audio/x.wav failed. NotExist-Check Asset "
+                 "Assets/Works/Resource/Audio/x.wav Failed.");
+    EXPECT_EQ(AwaitedRecords(), 0);
+
+    // In a holder of the game's own, they leave user data of another kind alone.
+    const std::any other = 5;
+    Res::DefaultOnLoadAssetSucceed("a", {}, 0, other);
+    Res::DefaultOnLoadAssetFailed("a", LoadResourceStatus::NotExist, "", other);
+    Res::DefaultOnLoadBinarySucceed("a", {}, 0, other);
+    Res::DefaultOnLoadBinaryFailed("a", LoadResourceStatus::NotExist, "", other);
+}
+
+TEST(ResourceModule, FindsNothingBeforeItIsCreated) {
+    const ResourceManager module;
+    EXPECT_EQ(module.HasAsset("Assets/a"), HasAssetResult::NotExist);
+    EXPECT_EQ(module.GetAssetInfo("Assets/a"), std::nullopt);
+    EXPECT_EQ(module.GetResourceInfo("Assets/a"), nullptr);
+    EXPECT_EQ(module.GetResourceInfo(ResourceId("a", "", "res")), nullptr);
+    EXPECT_FAILS(module.HasAsset(""), "Invalid param assetName");
+}
+
 TEST_F(Loading, OverlappingLoadsOfABinaryShareOneRead) {
     LaunchWith({Holding("old", {.name = "Works/Resource/a", .loadType = LoadFromBinary})});
     const auto first = Res::LoadBinary("a");
     std::vector<Platform::Task<Bytes>> tasks = {Res::LoadBinary("a"), Res::LoadBinary("a")};
-    int records = 0;
-    for (const auto& info : ReferencePool::GetAllReferencePoolInfos()) {
-        records += info.Type->FullName().find("TaskSourceRef") != std::string::npos
-                       ? info.UsingReferenceCount
-                       : 0;
-    }
-    EXPECT_EQ(records, 1);
+    EXPECT_EQ(AwaitedRecords(), 1);
     EXPECT_EQ(Finish(first).size(), 303);
     EXPECT_EQ(tasks[1].Result(), first.Result());
 
@@ -372,13 +412,18 @@ protected:
     Scenes() {
         Platform::LoadLaunchScene("Launch", R"({"objects": [{"name": "InLaunch"}]})");
         Source source{.name = "scenes"};
-        for (const char* name : {"Town", "Battle", "Fx", "Other/Fx", "MyLaunch"}) {
+        for (const char* name : {"Town", "Battle", "Fx", "Other/Fx", "MyLaunch", "Ui"}) {
             source.assets[Format("Assets/Works/Resource/{0}.orvex", name)] =
                 ToBytes(Format(R"({{"objects": [{{"name": "In{0}"}}]}})", name));
         }
+        source.assets["Assets/Works/Resource/Caves/Cave.scene"] =
+            ToBytes(R"({"objects": [{"name": "InCave"}]})");
         source.assets["Assets/Works/Resource/Broken.orvex"] =
             ToBytes(R"({"objects": [{"name": "InBroken"}, 1]})");
-        LaunchWith({source});
+        // Its load throws, since the variant that it depends on is not there.
+        Source odd{.name = "odd", .dependencies = {"only.tw.res"}};
+        odd.assets["Assets/Works/Resource/Odd.orvex"] = ToBytes(R"({"objects": []})");
+        LaunchWith({source, odd, Holding("", {.name = "only", .variant = "tw"})});
         scenes = &FrameworkEntry::GetModule<ISceneManager>();
     }
 
@@ -388,9 +433,17 @@ protected:
                    scenes->GetUnloadingSceneAssetNames().empty();
         });
         Trace present;
-        for (const std::string name : {"Launch", "Town", "Battle", "Fx", "Broken"}) {
+        return Present();
+    }
+
+    /// The scenes whose objects are there, the active one marked.
+    static Trace Present() {
+        Trace present;
+        const std::string active =
+            std::filesystem::path(Platform::GetActiveScene().name).stem().string();
+        for (const std::string name : {"Launch", "Town", "Battle", "Fx", "Ui", "Cave", "Broken"}) {
             if (SceneObject::Find("In" + name)) {
-                present.push_back(name + (Platform::GetActiveScene().name == name ? "*" : ""));
+                present.push_back(name + (active == name ? "*" : ""));
             }
         }
         return present;
@@ -433,6 +486,57 @@ TEST_F(Scenes, TheMainSceneReplacesTheLastAndTakesTheAdditiveOnesAway) {
     scenes->ChangeMainScene("Battle", true, note);
     EXPECT_THAT(Settle(), ElementsAre("Battle*"));
     EXPECT_THAT(trace, ElementsAre("Battle", "Battle"));
+}
+
+TEST_F(Scenes, OfAnotherExtensionAreKnownByTheirNameAndGoLikeAnyOther) {
+    scenes->ChangeMainScene("Town", true, note);
+    scenes->LoadAdditionScene("Caves/Cave.scene", true, note);
+    EXPECT_THAT(Settle(), ElementsAre("Town*", "Cave"));
+    EXPECT_TRUE(scenes->SceneIsLoaded("Cave"));
+    scenes->ChangeMainScene("Battle", true, note);
+    EXPECT_TRUE(scenes->SceneIsUnloading("Cave"));
+    EXPECT_THAT(Settle(), ElementsAre("Battle*"));
+
+    scenes->ChangeMainScene("Caves/Cave.scene", true, note);
+    EXPECT_THAT(Settle(), ElementsAre("Cave*"));
+    scenes->ChangeMainScene("Town", true, note);
+    EXPECT_THAT(Settle(), ElementsAre("Town*"));
+    EXPECT_THAT(scenes->GetLoadedSceneAssetNames(), ElementsAre("Town"));
+    EXPECT_THAT(trace, ElementsAre("Town", "Cave.scene", "Battle", "Cave.scene", "Town"));
+}
+
+TEST_F(Scenes, ThatTheEngineTookAwayInTheFrameLeaveAChangeOfTheMainSceneWhole) {
+    scenes->ChangeMainScene("Town", true, note);
+    scenes->LoadAdditionScene("Fx", false, nullptr);
+    scenes->LoadAdditionScene("Ui", false, nullptr);
+    EXPECT_THAT(Settle(), ElementsAre("Town*", "Fx", "Ui"));
+    // The resource module that loaded them is another now, so only the engine knows them.
+    InitTables(true);
+    Platform::UnloadScene("Ui").Forget();
+    scenes->ChangeMainScene("Battle", true, note);
+    EXPECT_TRUE(scenes->SceneIsUnloading("Fx"));
+    EXPECT_FALSE(scenes->SceneIsLoaded("Ui"));
+    EXPECT_THAT(Settle(), ElementsAre("Battle*"));
+}
+
+TEST_F(Scenes, WhoseLoadThrowsLeaveNoRecordBehind) {
+    EXPECT_FAILS(scenes->LoadAdditionScene("Odd", true, note), "cannot find resource only.cn.res");
+    EXPECT_FALSE(scenes->SceneIsLoading("Odd"));
+    scenes->ChangeMainScene("Town", true, note);
+    EXPECT_THAT(Settle(), ElementsAre("Town*"));
+}
+
+TEST_F(Scenes, AreAllTakenAwayAtTheEndWhereverTheyAre) {
+    scenes->ChangeMainScene("Caves/Cave.scene", false, note);
+    scenes->LoadAdditionScene("Fx", false, nullptr);
+    EXPECT_THAT(Settle(), ElementsAre("Launch*", "Fx", "Cave"));
+    scenes->UnloadScene("Fx");
+    scenes->LoadAdditionScene("Ui", false, note);
+    ASSERT_TRUE(scenes->SceneIsUnloading("Fx") && scenes->SceneIsLoading("Ui"));
+    Quit();
+    StepFrames(3);
+    EXPECT_THAT(Present(), ElementsAre("Launch*"));
+    EXPECT_THAT(trace, ElementsAre("Cave.scene"));
 }
 
 TEST_F(Scenes, LoadOnceWithProgressAndAreKnownByTheirWholeName) {
