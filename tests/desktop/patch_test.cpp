@@ -47,6 +47,12 @@ public:
     std::function<void()> beforeWrite;
 };
 
+Bytes ManifestFile(const ResourceManifest::Contents& contents) {
+    Platform::MemoryStream stream;
+    EXPECT_TRUE(ResourceManifestSerializer().Serialize(stream, ResourceManifest(contents)));
+    return stream.Contents();
+}
+
 class Patching : public Device {
 protected:
     static constexpr std::array Prerequisites = {"screen", "code", "packed", "table", "text@CN"};
@@ -441,6 +447,8 @@ TEST_F(Patching, ADiskThatFailsInMidApplyFailsThePatchAndServesNothingWrong) {
     EXPECT_THAT(Load("code"), HasSubstr("NotReady"));
     EXPECT_EQ(resources->GetResVersion(), 3);
     EXPECT_EQ(resources->ResourceVersion(), 2);
+    InitTables(true);
+    EXPECT_EQ(resources->GetResVersion(), 3) << "Reading the lists again keeps the update's.";
     EXPECT_EQ(Load("screen"), "screen 1");
 
     TakeDownloads();
@@ -542,6 +550,65 @@ TEST_F(Patching, FollowsTagsNamesAndResourcesThatComeAndGo) {
     EXPECT_THAT(DataFiles(),
                 ElementsAre("Sandbox/ResManifest.dat", testing::StartsWith("Sandbox/later_"),
                             "Sandbox/pack.pak"));
+}
+
+TEST_F(Patching, APackageManifestThatIsMissingBrokenOrRepeatsAResourceEndsTheLaunchThere) {
+    Launch();
+    const Bytes whole = directory.Read("package/ResManifest.dat").value();
+    auto repeating = Sample::Content(VersionOf(1)).Manifest().GetContents();
+    repeating.Resources[1].Name = "screen";
+    const struct {
+        std::optional<Bytes> manifest;
+        const char* error;
+        bool isListed;
+    } cases[] = {{std::nullopt, "Failed to load AppManifest", false},
+                 {Bytes(whole.begin(), whole.begin() + 20), "The stream ended", false},
+                 {ManifestFile(repeating), "Duplicated screen.res in local manifest", true}};
+    for (const auto& [manifest, error, isListed] : cases) {
+        SCOPED_TRACE(error);
+        if (manifest) {
+            directory.Write("package/ResManifest.dat", *manifest);
+        } else {
+            fs::remove(directory / "package/ResManifest.dat");
+        }
+        events.clear();
+        resources->InitVersionList(true);
+        if (isListed) {
+            FramesUntil([&] { return !events.empty(); });
+            EXPECT_FAILS(resources->InitResourceLoader(), error);
+        } else {
+            Trace errors;
+            FramesUntil([&] {
+                std::ranges::move(TakeErrors(), std::back_inserter(errors));
+                return !errors.empty();
+            });
+            StepFrames(3);
+            EXPECT_THAT(errors, ElementsAre(HasSubstr(error)));
+            EXPECT_THAT(events, IsEmpty());
+        }
+    }
+}
+
+TEST_F(Patching, WhatDiffersOnlyInItsVerifyCodeOrItsTagIsServedFromThePackage) {
+    auto contents = Sample::Content(VersionOf(1)).Manifest().GetContents();
+    const auto entry = [&](std::string_view name) -> ResourceManifest::Resource& {
+        return *std::ranges::find(contents.Resources, name, &ResourceManifest::Resource::Name);
+    };
+    entry("code").VerifyCode ^= 1;
+    entry("screen").UpdateTag = OnDemand;
+    // The package holds no file of what it has on demand.
+    entry("later").UpdateTag = UpdateTag::Prerequisite;
+    directory.Write("data/Sandbox/ResManifest.dat", ManifestFile(contents));
+    Launch();
+    EXPECT_THAT(events, ElementsAre("Sandbox"));
+    for (const char* name : {"Assets/code", "Assets/screen"}) {
+        const auto info = resources->GetResourceInfo(name);
+        EXPECT_TRUE(!info->InSandbox && info->IsReady) << name;
+        EXPECT_EQ(info->UpdateTag, UpdateTag::Prerequisite) << name;
+    }
+    EXPECT_EQ(Load("code"), "code 1");
+    const auto later = resources->GetResourceInfo("Assets/later");
+    EXPECT_TRUE(later->InSandbox && !later->IsReady);
 }
 
 TEST_F(Patching, AnUpdateOfTheApplicationDropsTheSandboxWithOrWithoutItsManifest) {

@@ -21,8 +21,9 @@ Task<> VersionLists::Read(std::stop_token stop) {
     m_Catalog.localVersionList =
         co_await ReadOne(m_Storage.MakeStreamingLoadPath(ResManifestFileName), "local",
                          "Failed to load AppManifest", stop);
+    // A sandbox whose manifest is gone holds none of the files that the record names. The update's
+    // record stays: the resource version is the newest that was read.
     m_Catalog.sandboxVersionList = {};
-    m_Catalog.updateVersionList = {};
     try {
         if (sandbox) {
             m_Catalog.sandboxVersionList = co_await *sandbox;
