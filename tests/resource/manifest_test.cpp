@@ -75,6 +75,8 @@ TEST(Manifest, HasItsStoredForm) {
 
     const Bytes written = Write(Example);
     EXPECT_EQ(written, Stored(ByteView(written).subspan(4, 5)));
+    const FrameworkSerializer<ResourceManifest>& frame = Serializer;
+    EXPECT_TRUE(std::ranges::equal(frame.GetHeader(), ByteView(written).first(3)));
     EXPECT_NE(written, Write(Example));
 
     for (const auto& [key, value] : {std::pair("ResourceVersion", 300), {"NativeVersion", -1}}) {
@@ -148,20 +150,24 @@ TEST(VariantCollector, ServesEachVariantByTheFirstRuleThatNamesIt) {
     VariantCollector variants;
     variants.RegisterVariantRule({"cn", "tw"}, "cn");
     variants.RegisterVariantRule({"tw", "jp"}, "en");
+    variants.RegisterVariantRule({"é1"}, "cn");
     EXPECT_EQ(variants.GetTargetVariant("tw"), "cn");
     EXPECT_EQ(variants.GetTargetVariant("EN"), "EN");
     EXPECT_EQ(variants.GetTargetVariant("fr"), std::nullopt);
     EXPECT_TRUE(variants.IsActiveVariant("CN") && variants.IsActiveVariant(""));
     EXPECT_FALSE(variants.IsActiveVariant("tw"));
 
-    const std::pair<const char*, const char*> cases[] = {{"a/b.txt", "a/b.txt"},
-                                                         {"a@tw/b@tw@TW.txt", "a@CN/b@CN@TW.txt"},
-                                                         {"a@Jp", "a@EN"},
-                                                         {"a@cn/b@tw", "a@cn/b@tw"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/b.txt", "a/b.txt"},     {"a@tw/b@tw@TW.txt", "a@CN/b@CN@TW.txt"},
+        {"a@Jp", "a@EN"},           {"a@cn/b@tw", "a@cn/b@tw"},
+        {"a@é1/b@é1", "a@CN/b@CN"}, {"a@😀", "a@😀"}};
     for (const auto& [path, rewritten] : cases) {
         EXPECT_EQ(variants.ApplyVariantRules(path), rewritten);
     }
-    EXPECT_RAISES(variants.ApplyVariantRules("a@t"), std::out_of_range);
+    // Two characters, however many bytes they take.
+    for (const char* cut : {"a@t", "a@é", "a@中"}) {
+        EXPECT_RAISES(variants.ApplyVariantRules(cut), std::out_of_range) << cut;
+    }
     EXPECT_FAILS(variants.RegisterVariantRule({}, "cn"), "param variants is invalid");
     EXPECT_FAILS(variants.RegisterVariantRule({"cn"}, ""), "param toVariant is invalid");
 }

@@ -5,6 +5,7 @@
 
 #include "base/framework_exception.h"
 #include "base/utility/text.h"
+#include "platform/runtime/utf8.h"
 
 namespace QL::Resource {
 namespace {
@@ -50,25 +51,36 @@ std::optional<std::string> VariantCollector::GetTargetVariant(std::string_view f
 }
 
 std::string VariantCollector::ApplyVariantRules(std::string_view assetPath) const {
-    constexpr std::size_t TokenLength = 3;
     std::string path(assetPath);
     std::size_t at = path.find('@');
     if (at == std::string::npos) {
         return path;
     }
-    const std::string_view token = assetPath.substr(at, TokenLength);
-    if (token.size() < TokenLength) {
+    // Two characters follow the '@', counted as UTF-16 code units.
+    std::string_view rest = assetPath.substr(at + 1);
+    int units = 0;
+    while (units < 2 && !rest.empty()) {
+        units += Platform::Utf8::TakeCharacter(rest) > 0xFFFF ? 2 : 1;
+    }
+    if (units < 2) {
         throw std::out_of_range(
             Utility::Text::Format("'{0}' ends in the middle of a variant token.", assetPath));
     }
-    const auto found = m_VariantMapping.find(std::string{ToLower(token[1]), ToLower(token[2])});
+    const std::string_view token = assetPath.substr(at, assetPath.size() - at - rest.size());
+    // A token that ends inside a character's pair of units names no variant.
+    if (units > 2) {
+        return path;
+    }
+    std::string letters(token.substr(1));
+    std::ranges::transform(letters, letters.begin(), ToLower);
+    const auto found = m_VariantMapping.find(letters);
     if (found == m_VariantMapping.end()) {
         return path;
     }
     std::string target = "@" + found->second;
     std::ranges::transform(target, target.begin(), ToUpper);
     for (; at != std::string::npos; at = path.find(token, at + target.size())) {
-        path.replace(at, TokenLength, target);
+        path.replace(at, token.size(), target);
     }
     return path;
 }
