@@ -217,8 +217,17 @@ TEST_F(Container, RefusesBadArgumentsAndTheWrongAccessWithoutAChange) {
         wide += "界";
     }
 
-    const auto writer = Load(Write);
+    struct WriteOnly final : Platform::PositionedStream {
+        std::size_t Read(ByteSpan /*buffer*/) override { return 0; }
+        void Write(ByteView /*bytes*/) override {}
+        [[nodiscard]] std::int64_t Length() const override { return 1; }
+        [[nodiscard]] bool CanRead() const override { return false; }
+    } writeOnly;
+    Platform::ViewStream readOnly(buffer);
+
+    auto writer = Load(Write);
     EXPECT_TRUE(writer->HasFile(longest));
+    EXPECT_FAILS(writer->WriteFile("a", writeOnly), "Stream is not readable.");
     EXPECT_FAILS(writer->ReadFile(longest), "File system is not readable.");
     EXPECT_FAILS(writer->WriteFile("", buffer), "Name is invalid.");
     EXPECT_FAILS(writer->WriteFile(longest + "n", buffer), "Name '" + longest + "n' is too long.");
@@ -228,6 +237,10 @@ TEST_F(Container, RefusesBadArgumentsAndTheWrongAccessWithoutAChange) {
     EXPECT_RAISES(Load(ReadWrite), std::system_error) << "One writer at a time.";
 
     const auto reader = Load(Read);
+    writer.reset();
+    EXPECT_RAISES(Load(ReadWrite), std::system_error) << "No writer while it is read.";
+    EXPECT_NE(Load(Read), nullptr);
+    EXPECT_FAILS(reader->ReadFile(longest, readOnly), "Stream is not writable.");
     EXPECT_FAILS(reader->WriteFile("a", buffer), "File system is not writable.");
     EXPECT_FAILS(reader->DeleteFile(longest), "File system is not writable.");
     EXPECT_FAILS(reader->RenameFile(longest, "a"), "File system is not writable.");

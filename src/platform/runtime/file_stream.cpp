@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +26,7 @@ auto FileStream::Checked(Call call) const {
 }
 
 FileStream::FileStream(std::string path, FileMode mode, FilePrivacy privacy)
-    : m_Path(std::move(path)) {
+    : m_Path(std::move(path)), m_IsWritable(mode != FileMode::Read) {
     const int flags = mode == FileMode::Read        ? O_RDONLY
                       : mode == FileMode::ReadWrite ? O_RDWR
                       : mode == FileMode::Create    ? O_RDWR | O_CREAT | O_TRUNC
@@ -66,8 +65,40 @@ void FileStream::SetLength(std::int64_t length) {
     Checked([&] { return ::ftruncate(m_Descriptor, length); });
 }
 
+namespace {
+
+// Claims are locks of the open file, not of the process, on one byte each: the writer's, which one
+// stream at a time holds, and the readers', which they share. Nothing else locks these bytes.
+constexpr off_t WriterByte = 0;
+constexpr off_t ReadersByte = 1;
+
+struct flock LockOf(short type, off_t byte) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    return lock;
+}
+
+}  // namespace
+
 void FileStream::ClaimForWriting() {
-    Checked([&] { return ::flock(m_Descriptor, LOCK_EX | LOCK_NB); });
+    struct flock writer = LockOf(F_WRLCK, WriterByte);
+    Checked([&] { return ::fcntl(m_Descriptor, F_OFD_SETLK, &writer); });
+    // Only tested, so that readers may still come.
+    struct flock readers = LockOf(F_WRLCK, ReadersByte);
+    Checked([&] { return ::fcntl(m_Descriptor, F_OFD_GETLK, &readers); });
+    if (readers.l_type != F_UNLCK) {
+        writer.l_type = F_UNLCK;
+        ::fcntl(m_Descriptor, F_OFD_SETLK, &writer);
+        throw std::system_error(EAGAIN, std::generic_category(), m_Path);
+    }
+}
+
+void FileStream::ClaimForReading() {
+    struct flock readers = LockOf(F_RDLCK, ReadersByte);
+    Checked([&] { return ::fcntl(m_Descriptor, F_OFD_SETLK, &readers); });
 }
 
 void FileStream::Sync() {

@@ -27,13 +27,18 @@ public:
     [[nodiscard]] std::size_t Read(ByteSpan buffer) override;
     void Write(ByteView bytes) override;
     [[nodiscard]] std::int64_t Length() const override;
+    [[nodiscard]] bool CanWrite() const override { return m_IsWritable; }
 
     /// Cuts the file, or grows it with zeros.
     void SetLength(std::int64_t length);
 
-    /// Throws when another open stream, of whichever process, has claimed the file. The claim ends
-    /// with this stream, and keeps nobody from reading.
+    /// Throws when another open stream, of whichever process, has claimed the file, to write or to
+    /// read it. The claim ends with this stream, and keeps nobody from reading.
     void ClaimForWriting();
+
+    /// Keeps every other stream from claiming the file to write it, until this stream ends. Others
+    /// may claim it to read it too, and a stream that writes it already goes on.
+    void ClaimForReading();
 
     /// Returns once what was written is on the disk.
     void Sync();
@@ -48,6 +53,7 @@ private:
 
     std::string m_Path;
     int m_Descriptor = -1;
+    bool m_IsWritable = false;
 };
 
 /// The whole file, or nothing when there is none. Any other failure throws.

@@ -28,6 +28,7 @@ public:
     [[nodiscard]] std::size_t Read(ByteSpan buffer) override;
     void Write(ByteView bytes) override;
     [[nodiscard]] std::int64_t Length() const override { return std::ssize(m_Bytes); }
+    [[nodiscard]] bool CanWrite() const override { return false; }
 
 private:
     ByteView m_Bytes;

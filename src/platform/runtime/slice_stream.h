@@ -15,6 +15,7 @@ public:
     [[nodiscard]] std::size_t Read(ByteSpan buffer) override;
     void Write(ByteView bytes) override;
     [[nodiscard]] std::int64_t Length() const override { return m_Length; }
+    [[nodiscard]] bool CanWrite() const override { return false; }
 
 private:
     std::unique_ptr<Stream> m_Whole;

@@ -46,6 +46,10 @@ public:
     [[nodiscard]] Bytes ReadToEnd();
 
     virtual void WriteByte(std::uint8_t value) { Write({&value, 1}); }
+
+    /// Whether Read and Write may be called at all.
+    [[nodiscard]] virtual bool CanRead() const { return true; }
+    [[nodiscard]] virtual bool CanWrite() const { return true; }
 };
 
 /// A stream that keeps its position itself.

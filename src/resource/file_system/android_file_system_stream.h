@@ -25,6 +25,7 @@ public:
     void SetLength(std::int64_t length) override;
     void WriteByte(std::uint8_t value) override;
     void Write(ByteView bytes) override;
+    [[nodiscard]] bool CanWrite() const override { return false; }
     void Flush() override;
 
 private:

@@ -27,6 +27,7 @@ CommonFileSystemStream::CommonFileSystemStream(const std::string& fullPath, File
                                                bool createNew)
     : m_File(fullPath, ModeFor(fullPath, access, createNew)) {
     if (access == FileSystemAccess::Read) {
+        m_File.ClaimForReading();
         return;
     }
     // Claimed before it is emptied, so that a file that another writer has open stays as it is.

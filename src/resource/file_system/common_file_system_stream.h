@@ -6,8 +6,8 @@
 
 namespace QL::FileSystem {
 
-/// A container's stream over an ordinary file. Others may read the file meanwhile, but opening it
-/// for writing a second time throws, in this process or another.
+/// A container's stream over an ordinary file, in any access. Others may read the file meanwhile,
+/// but opening it for writing while another stream has it open throws, in this process or another.
 class CommonFileSystemStream : public FileSystemStream {
 public:
     /// `createNew` replaces what is there, unless the access is Read.
@@ -17,6 +17,7 @@ public:
     void Write(ByteView bytes) override { m_File.Write(bytes); }
     [[nodiscard]] std::int64_t Length() const override { return m_File.Length(); }
     [[nodiscard]] std::int64_t Position() const override { return m_File.Position(); }
+    [[nodiscard]] bool CanWrite() const override { return m_File.CanWrite(); }
     void SetLength(std::int64_t length) override { m_File.SetLength(length); }
     void Seek(std::int64_t offset, SeekOrigin origin) override;
 

@@ -183,6 +183,7 @@ int FileSystem::ReadFileSegment(std::string_view name, int offset, ByteSpan buff
 int FileSystem::ReadFileSegment(std::string_view name, int offset, Platform::Stream& stream,
                                 int length) const {
     CheckReading(name, offset);
+    Check(stream.CanWrite(), "Stream is not writable.");
     const std::scoped_lock lock(m_Mutex);
     const int count = SeekSegment(name, offset, length).value_or(0);
     m_Stream->ReadInto(stream, count);
@@ -240,6 +241,7 @@ bool FileSystem::WriteFile(std::string_view name, ByteView buffer, BufferRange r
 
 bool FileSystem::WriteFile(std::string_view name, Platform::Stream& stream) try {
     CheckNewFile(name);
+    Check(stream.CanRead(), "Stream is not readable.");
     const std::int64_t length = stream.Remaining();
     return Write(name, length, [&] { m_Stream->WriteFrom(stream, static_cast<int>(length)); });
 } catch (const Platform::EndOfStreamError&) {

@@ -23,6 +23,7 @@ public:
     [[nodiscard]] std::int64_t Length() const override { return m_Masked->Length(); }
     [[nodiscard]] std::int64_t Position() const override { return m_Masked->Position(); }
     void SetPosition(std::int64_t position) override { m_Masked->SetPosition(position); }
+    [[nodiscard]] bool CanWrite() const override { return false; }
 
 private:
     std::unique_ptr<Platform::Stream> m_Masked;
