@@ -79,6 +79,16 @@ TEST_F(Launching, TheGamesCodeMaySupplementMoreMetadataWithTheSameChecks) {
                 ElementsAre("metadata aot", "load game", "metadata more", "metadata aot"));
 }
 
+TEST_F(Launching, ASupplementThatIsRefusedIsToldAndTheLoadGoesOn) {
+    loader->rejected = "aot";
+    Launch();
+    FollowTo("GameMode_Preload");
+    EXPECT_THAT(loader->calls, ElementsAre("metadata aot", "load game"));
+    EXPECT_THAT(
+        TakeLog(Platform::Console::Severity::Warning),
+        ::testing::Contains(HasSubstr("The metadata of 'AotDlls/Aot.bytes' was not taken")));
+}
+
 struct FailureCase {
     friend void PrintTo(const FailureCase& self, std::ostream* os) { *os << self.name; }
 

@@ -140,7 +140,7 @@ Bytes SigningKey::Sign(std::string_view code) const {
 int CodeLoader::LoadMetadataForAOTAssembly(ByteView code, Platform::HomologousImageMode mode) {
     calls.push_back(Format("metadata {0}{1}", AsText(code),
                            mode == Platform::HomologousImageMode::SuperSet ? "" : " consistent"));
-    return 0;
+    return AsText(code) == rejected ? 1 : 0;
 }
 
 void CodeLoader::LoadAssembly(ByteView code) {

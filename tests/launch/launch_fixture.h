@@ -63,6 +63,7 @@ public:
     void LoadAssembly(ByteView code) override;
 
     Trace calls;
+    /// A supplement of this text is refused, and a module of it fails to load.
     std::string rejected;
 };
 
