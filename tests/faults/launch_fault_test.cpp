@@ -37,6 +37,27 @@ std::string Recovery(const PlayerProcess::Finished& faulty, const std::string& d
     return faults + HealthyLaunchFaults(data, accountUrl, cdn + "/Android");
 }
 
+/// Bytes under `folder`, in all its files.
+std::uintmax_t SizeOf(const fs::path& folder) {
+    std::uintmax_t size = 0;
+    if (fs::exists(folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            size += entry.is_regular_file() ? entry.file_size() : 0;
+        }
+    }
+    return size;
+}
+
+/// What the download cache of `data` holds beyond what the CDN publishes and what each of the
+/// sample's four download agents may have read ahead; empty when it is not more.
+std::string CacheFaults(const std::string& data) {
+    constexpr std::uintmax_t ReadAhead = 512 << 10;
+    const std::uintmax_t bound = SizeOf(FirstCdn + "/Android") + 4 * ReadAhead;
+    const std::uintmax_t held = SizeOf(fs::path(data) / "TempDownload");
+    return held > bound ? Format("the download cache holds {0} bytes, more than {1}\n", held, bound)
+                        : "";
+}
+
 /// A CDN that serves the sample's update, or the one after it once `second` is set, and keeps
 /// the files of both, as a CDN that has been published to twice does. While `faulty` is set,
 /// `fault` decides first, by the request and the bytes that would be sent, and answers true when
@@ -170,6 +191,54 @@ std::vector<ServerCase> ServerCases() {
              call.Reply(200, AsText(packed), "Content-Encoding: gzip\r\n");
              return true;
          }},
+        {"SendsMoreThanTheFile",
+         [](HttpCall& call, const std::string& file, int) {
+             if (IsManifest(call)) {
+                 return false;
+             }
+             const std::string more(64 << 10, 'x');
+             call.SendHead(200, file.size() + more.size());
+             call.Send(file);
+             call.Send(more);
+             return true;
+         },
+         1, 4, "more than the file's length"},
+        {"SendsABodyThatNeverEnds",
+         [](HttpCall& call, const std::string& file, int) {
+             if (IsManifest(call)) {
+                 return false;
+             }
+             call.Send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+             call.Send(file);
+             for (const std::string more(1 << 20, 'x'); call.Send(more);) {
+             }
+             call.Drop();
+             return true;
+         },
+         1, 4, "more than the file's length"},
+        // The bytes are all there, and the next launch finds that the server has no more.
+        {"AnnouncesMoreThanItSends",
+         [](HttpCall& call, const std::string& file, int) {
+             if (IsManifest(call)) {
+                 return false;
+             }
+             call.SendHead(200, file.size() + 1000);
+             call.Send(file);
+             call.Drop();
+             return true;
+         },
+         1, 4, "transfer closed with 1000 bytes remaining"},
+        {"AnnouncesLessThanItSends",
+         [](HttpCall& call, const std::string& file, int) {
+             if (IsManifest(call) || file.size() < 2) {
+                 return false;
+             }
+             call.SendHead(200, file.size() / 2);
+             call.Send(file);
+             call.Drop();
+             return true;
+         },
+         1, 4, "bytes of a file of"},
         {"ServesWrongBytes",
          [](HttpCall& call, const std::string& file, int) {
              if (IsManifest(call) || file.empty()) {
@@ -216,6 +285,11 @@ TEST_P(ServerFault, FailsWithAReasonAndTheNextLaunchesHandOverWithThePublishedBy
         LastLine(faulty.err).find(GetParam().reason) == std::string::npos) {
         faults += "its last error does not say \"" + GetParam().reason + "\"\n";
     }
+    // The player's own time-out, which the frame loop checks, ended the launch.
+    if (!GetParam().reason.empty() && faulty.err.find("timed out after") == std::string::npos) {
+        faults += "its frames did not go on until its time-out\n";
+    }
+    faults += CacheFaults(data);
     faults += Recovery(faulty, data, services.AccountUrl(), FirstCdn);
     EXPECT_EQ(faults, "") << "the faulty launch said:\n" << faulty.out << faulty.err;
 }
