@@ -1,0 +1,202 @@
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "faults/fault_support.h"
+#include "platform/runtime/composite_format.h"
+#include "sample/game/frame.h"
+#include "sample/services.h"
+#include "sample/web_socket_server.h"
+#include "support/checks.h"
+#include "support/http_server.h"
+#include "support/temp_directory.h"
+
+// Peers that send without end: the launch holds no more than its bounds, its frames go on, it
+// says why it waits, and the next healthy launch hands over.
+namespace QL::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::Format;
+using Sample::WebSocketPeer;
+
+/// The most that a launch may hold above a healthy one.
+constexpr long AllowanceKib = 16 << 10;
+
+/// A launch of ql-player until `until`, with the peak of its resident memory.
+struct Measured {
+    PlayerProcess::Finished launch;
+    long peakKib = 0;
+};
+
+Measured Launch(const std::string& data, const std::string& accountUrl, const char* until,
+                int timeoutSeconds) {
+    const TempDirectory directory;
+    const std::string peak = directory / "peak";
+    Measured measured{.launch =
+                          RunPlayer({"--package", SamplePackage, "--data", data, "--account-url",
+                                     accountUrl, "--headless", "--until", until, "--timeout",
+                                     std::to_string(timeoutSeconds), "--frame-rate", "60"},
+                                    {"/usr/bin/time", "-f", "%M", "-o", peak})};
+    // After a failure the line before says so.
+    std::ifstream read(peak);
+    for (std::string word; read >> word;) {
+        measured.peakKib = std::atol(word.c_str());
+    }
+    return measured;
+}
+
+/// What a healthy first launch holds at its peak, until the game is done.
+long HealthyPeakKib() {
+    static const long s_Peak = [] {
+        const Sample::SampleServices services{{.cdnRoot = FirstCdn}};
+        const TempDirectory directory;
+        const Measured healthy = Launch(directory / "data", services.AccountUrl(), "done", 60);
+        EXPECT_EQ(healthy.launch.status, 0) << healthy.launch.out << healthy.launch.err;
+        return healthy.peakKib;
+    }();
+    return s_Peak;
+}
+
+void ExpectBounded(const Measured& faulty) {
+    const long healthy = HealthyPeakKib();
+    EXPECT_GT(faulty.peakKib, 0);
+    EXPECT_LE(faulty.peakKib, healthy + AllowanceKib) << "healthy: " << healthy << " KiB";
+    std::cout << Format("peak resident memory: {0} KiB, a healthy launch's {1} KiB\n",
+                        faulty.peakKib, healthy);
+}
+
+struct AccountCase {
+    std::string name;
+    HttpServer::Script answer;
+};
+
+void PrintTo(const AccountCase& account, std::ostream* out) {
+    *out << account.name;
+}
+
+std::vector<AccountCase> AccountCases() {
+    const auto piece = std::make_shared<std::string>(64 << 10, ' ');
+    return {{"AnswerThatNeverEnds",
+             [piece](HttpCall& call) {
+                 call.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+                 while (call.Send(Format("{0:x}\r\n{1}\r\n", piece->size(), *piece))) {
+                 }
+             }},
+            {"AnswerOf100MiB", [piece](HttpCall& call) {
+                 constexpr std::size_t Length = std::size_t{100} << 20;
+                 call.SendHead(200, Length);
+                 for (std::size_t sent = 0; sent < Length && call.Send(*piece);
+                      sent += piece->size()) {
+                 }
+             }}};
+}
+
+class AccountServiceFault : public ::testing::TestWithParam<AccountCase> {};
+
+TEST_P(AccountServiceFault, IsCutOffAtTheLimitAndTheLaunchSaysWhyItWaits) {
+    const Sample::SampleServices services{{.cdnRoot = FirstCdn}};
+    const HttpServer faulty(GetParam().answer);
+    const TempDirectory directory;
+    const std::string data = directory / "data";
+
+    const Measured measured = Launch(data, faulty.Url(), "handover", 6);
+    EXPECT_EQ(FailureFaults(measured.launch), "");
+    EXPECT_EQ(LastLine(measured.launch.err),
+              Format("ql-player: the last warning: The request to {0}/version failed: The answer "
+                     "is refused: it is longer than 4194304 bytes.",
+                     faulty.Url()));
+    ExpectBounded(measured);
+    EXPECT_EQ(HealthyLaunchFaults(data, services.AccountUrl(), FirstCdn + "/Android"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, AccountServiceFault, ::testing::ValuesIn(AccountCases()),
+                         [](const auto& test) { return test.param.name; });
+
+/// A game server that answers nothing until the game has taken over, and then misbehaves. The
+/// launch is led there by an account service of its own, beside the sample's CDN.
+struct GameServerFault {
+    explicit GameServerFault(Sample::WebSocketServer::Script script)
+        : server(std::move(script)),
+          accounts({.cdnUrl = services.CdnUrl(),
+                    .gameServer = "ws://127.0.0.1",
+                    .gamePort = server.Port()}) {}
+
+    Sample::SampleServices services{{.cdnRoot = FirstCdn}};
+    Sample::WebSocketServer server;
+    Sample::AccountService accounts;
+    TempDirectory directory;
+    std::string data = directory / "data";
+};
+
+TEST(GameServerFaults, AFloodIsHeldToTheBoundAndTheFramesGoOn) {
+    namespace Protocol = SampleGame::Protocol;
+    // Replies to the hello as fast as the line takes them: the first answers it, and the game
+    // passes over the others.
+    GameServerFault fault([](WebSocketPeer& peer) {
+        const std::string reply = Protocol::Encode({Protocol::HelloId, std::string(16 << 10, 'x')});
+        if (peer.Receive()) {
+            for (;;) {
+                peer.SendBinary(reply);
+            }
+        }
+    });
+    const Measured measured = Launch(fault.data, fault.accounts.Url(), "done", 30);
+    EXPECT_EQ(measured.launch.status, 0) << measured.launch.err;
+    EXPECT_THAT(measured.launch.out, HasSubstr("The launch is done."));
+    ExpectBounded(measured);
+    EXPECT_EQ(HealthyLaunchFaults(fault.data, fault.services.AccountUrl(), FirstCdn + "/Android"),
+              "");
+}
+
+TEST(GameServerFaults, AMessagePastTheBoundClosesTheChannelAndTheLaunchSaysWhyItWaits) {
+    GameServerFault fault([](WebSocketPeer& peer) {
+        if (peer.Receive()) {
+            peer.SendBinary(std::string(20 << 20, 'x'));
+            peer.Linger();
+        }
+    });
+    const Measured measured = Launch(fault.data, fault.accounts.Url(), "done", 12);
+    EXPECT_EQ(FailureFaults(measured.launch), "") << measured.launch.out << measured.launch.err;
+    EXPECT_THAT(measured.launch.out, HasSubstr(HandedOver));
+    EXPECT_EQ(LastLine(measured.launch.err),
+              Format("ql-player: the last error: std.runtime_error: The game server "
+                     "ws://127.0.0.1:{0} did not answer the hello: The peer sent more than the "
+                     "game took in time: its messages would hold more than 16777216 bytes, and "
+                     "the connection is closed.",
+                     fault.server.Port()))
+        << measured.launch.out << measured.launch.err;
+    ExpectBounded(measured);
+    EXPECT_EQ(HealthyLaunchFaults(fault.data, fault.services.AccountUrl(), FirstCdn + "/Android"),
+              "");
+}
+
+TEST(GameServerFaults, APacketWithoutAHandlerEveryFrameHoldsNothingUp) {
+    namespace Protocol = SampleGame::Protocol;
+    GameServerFault fault([](WebSocketPeer& peer) {
+        const auto unknown = [&] { peer.SendBinary(Protocol::Encode({99, "?"})); };
+        if (const auto hello = peer.Receive()) {
+            unknown();
+            peer.SendBinary(Protocol::Encode({Protocol::HelloId, "welcome"}));
+            // The server's own pace, about one a frame; the test itself waits for nothing.
+            for (;;) {
+                unknown();
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+        }
+    });
+    const Measured measured = Launch(fault.data, fault.accounts.Url(), "done", 30);
+    EXPECT_EQ(measured.launch.status, 0) << measured.launch.err;
+    EXPECT_THAT(measured.launch.out, HasSubstr("The launch is done."));
+    EXPECT_THAT(measured.launch.err,
+                HasSubstr(Format("warning: The game server ws://127.0.0.1:{0}: A packet was "
+                                 "dropped: Event '99' not allow no handler.",
+                                 fault.server.Port())));
+    ExpectBounded(measured);
+    EXPECT_EQ(HealthyLaunchFaults(fault.data, fault.services.AccountUrl(), FirstCdn + "/Android"),
+              "");
+}
+
+}  // namespace
+}  // namespace QL::Testing
