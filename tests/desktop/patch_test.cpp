@@ -263,7 +263,9 @@ TEST_F(Patching, AFailureIsToldOnceAndLeavesTheOldVersionWorking) {
         EXPECT_EQ(Patch(), "Failed");
         ExpectVersion(2);
         EXPECT_EQ(std::ranges::count(events, "Failed"), 1);
-        EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr(row.reason)));
+        // Named by its address.
+        EXPECT_THAT(TakeErrors(),
+                    ElementsAre(testing::AllOf(HasSubstr(row.reason), HasSubstr(row.file))));
     }
     Intercept(nullptr);
     EXPECT_EQ(Patch(), "Completed");

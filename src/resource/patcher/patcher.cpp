@@ -119,7 +119,13 @@ Task<std::shared_ptr<Patcher::Target>> Patcher::FetchTarget(std::stop_token stop
                        .update = {.discards = FindDiscards(base, manifest),
                                   .manifestFile = std::move(bytes)}});
         });
-    co_return co_await std::move(reading);
+    try {
+        co_return co_await std::move(reading);
+    } catch (const std::exception& error) {
+        throw FrameworkException(
+            Format("Failed to read {0}: {1}",
+                   CdnClient::GetFileRemoteUrl(m_Cdn.CdnUri(), ResManifestFileName), error.what()));
+    }
 }
 
 Task<> Patcher::StartPatchDownload(std::stop_token /*stop*/) {
