@@ -27,7 +27,8 @@ public:
     /// Bytes per second.
     [[nodiscard]] float CurrentSpeed() const { return m_DownloadManager->CurrentSpeed(); }
 
-    /// Always afresh. Gives the file's path.
+    /// Always afresh: one that an earlier attempt left may be of a version that the CDN has since
+    /// replaced, or broken. Gives the file's path.
     Platform::Task<std::string> FetchManifest(std::stop_token stop);
 
     /// Verified, and held to the length that the manifest gives it. What the cache has of it
