@@ -110,10 +110,10 @@ TEST_F(Settings, AndEveryOtherTextWriteNumbersWithAPointUnderALocaleOfTheComma) 
     const TempDirectory locales;
     const std::string make =
         "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8") + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    setenv("LOCPATH", locales.Path().c_str(), 1);
+    ASSERT_EQ(std::system(make.c_str()), 0);       // NOLINT(concurrency-mt-unsafe)
+    setenv("LOCPATH", locales.Path().c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
     std::locale::global(std::locale("de_DE.UTF-8"));
-    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");  // NOLINT(concurrency-mt-unsafe)
 
     EXPECT_EQ(Utility::Text::Format("{0} {1:F2} {2:N1}", 0.5, 1.25F, 1234.5), "0.5 1.25 1,234.5");
     Utility::Json::SetJsonHelper(std::make_shared<FullJsonHelper>());

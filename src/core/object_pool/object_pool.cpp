@@ -230,8 +230,11 @@ void ObjectPoolBase::Unspawn(const PoolTarget& target) {
     used.object->OnUnspawn();
     if (Object* object = m_State->Find(ticket)) {
         object->object->m_LastUseTime = Platform::Clock::UtcNow();
-        if (!mistake && object->spawnCount > 0 && --object->spawnCount == 0) {
-            ReleaseForCapacity();
+        if (!mistake && object->spawnCount > 0) {
+            --object->spawnCount;
+            if (object->spawnCount == 0) {
+                ReleaseForCapacity();
+            }
         }
     }
     if (mistake) {
