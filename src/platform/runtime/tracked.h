@@ -58,7 +58,8 @@ namespace Detail {
 using ReadHandle = Handle<const Tracked> (*)(const std::any& value);
 
 /// Files `read` for the handles of type `handleType`. Each handle type does so when its code module
-/// is loaded, so that a handle of a class that no one here knows can still be read untyped.
+/// is loaded, so that a handle of a class that no one here knows can still be read untyped. As with
+/// the type registry, a module that has filed one must stay loaded.
 bool NoteHandleType(const std::type_info& handleType, ReadHandle read);
 
 }  // namespace Detail
