@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <filesystem>
+#include <type_traits>
 
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/console.h"
@@ -79,9 +80,10 @@ void FilePreferenceStore::Load() {
     }
 }
 
-bool FilePreferenceStore::Save() {
+void FilePreferenceStore::WriteFile() const {
     if (m_IsFileUnread) {
-        return false;
+        throw std::runtime_error(
+            Platform::Format("'{0}' could not be read, and may yet be whole", m_Path));
     }
     Platform::MemoryStream stream;
     stream.Write(Header);
@@ -91,14 +93,11 @@ bool FilePreferenceStore::Save() {
         stream.WriteByte(static_cast<std::uint8_t>(value.index()));
         std::visit([&](const auto& held) { Write(stream, held); }, value);
     }
-    try {
-        Platform::ReplaceFile(m_Path, stream.Contents(), Platform::FilePrivacy::OwnerOnly);
-        return true;
-    } catch (const std::system_error& error) {
-        Platform::Console::Warning(
-            Platform::Format("The preferences can not be saved: {0}", error));
-        return false;
-    }
+    Platform::ReplaceFile(m_Path, stream.Contents(), Platform::FilePrivacy::OwnerOnly);
+}
+
+bool FilePreferenceStore::Save() {
+    return m_Durable.Write();
 }
 
 bool FilePreferenceStore::HasKey(std::string_view key) const {
@@ -106,11 +105,33 @@ bool FilePreferenceStore::HasKey(std::string_view key) const {
 }
 
 void FilePreferenceStore::DeleteKey(std::string_view key) {
-    m_Values.erase(std::string(key));
+    if (m_Values.erase(std::string(key)) > 0) {
+        m_Durable.MarkChanged();
+    }
 }
 
 void FilePreferenceStore::DeleteAll() {
-    m_Values.clear();
+    if (!m_Values.empty()) {
+        m_Values.clear();
+        m_Durable.MarkChanged();
+    }
+}
+
+template <class T, class Given>
+void FilePreferenceStore::Set(std::string_view key, const Given& value) {
+    const auto found = m_Values.find(key);
+    const T* held = found != m_Values.end() ? std::get_if<T>(&found->second) : nullptr;
+    // Compared as the file holds them: a float by its bits, so that 0 and -0 differ and a NaN is
+    // the same NaN.
+    if constexpr (std::is_same_v<T, float>) {
+        if (held && std::bit_cast<std::uint32_t>(*held) == std::bit_cast<std::uint32_t>(value)) {
+            return;
+        }
+    } else if (held && *held == value) {
+        return;
+    }
+    m_Values.insert_or_assign(std::string(key), T(value));
+    m_Durable.MarkChanged();
 }
 
 template <class T>
@@ -133,15 +154,15 @@ std::optional<std::string> FilePreferenceStore::GetString(std::string_view key) 
 }
 
 void FilePreferenceStore::SetInt(std::string_view key, int value) {
-    m_Values[std::string(key)] = value;
+    Set<int>(key, value);
 }
 
 void FilePreferenceStore::SetFloat(std::string_view key, float value) {
-    m_Values[std::string(key)] = value;
+    Set<float>(key, value);
 }
 
 void FilePreferenceStore::SetString(std::string_view key, std::string_view value) {
-    m_Values[std::string(key)] = std::string(value);
+    Set<std::string>(key, value);
 }
 
 }  // namespace QL::Desktop

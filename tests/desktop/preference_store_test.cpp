@@ -44,6 +44,34 @@ TEST_F(Preferences, ServeAsTheSettingsAndAreWrittenOnlyBySave) {
     EXPECT_EQ(data.Read("Preferences.dat"), Hex(Stored));
 }
 
+TEST_F(Preferences, AreWrittenAtTheEndOfEachFrameThatChangedThem) {
+    FilePreferenceStore store(data.Path());
+    store.SetString("s", "x");
+    store.SetFloat("f", 0.5F);
+    store.SetInt("b", 1);
+    EXPECT_EQ(data.Read("Preferences.dat"), std::nullopt);
+    StepFrames();
+    EXPECT_EQ(data.Read("Preferences.dat"), Hex(Stored));
+
+    const auto written = data.FileId("Preferences.dat");
+    store.SetString("s", "x");
+    store.SetFloat("f", 0.5F);
+    store.SetInt("b", 1);
+    store.DeleteKey("absent");
+    StepFrames(2);
+    EXPECT_EQ(data.FileId("Preferences.dat"), written);
+
+    store.SetFloat("f", -0.0F);
+    StepFrames();
+    EXPECT_EQ(FilePreferenceStore(data.Path()).GetFloat("f"), -0.0F);
+    EXPECT_NE(data.FileId("Preferences.dat"), written);
+
+    // A value of another kind under the same key is a change too.
+    store.SetInt("s", 0);
+    StepFrames();
+    EXPECT_EQ(FilePreferenceStore(data.Path()).GetInt("s"), 0);
+}
+
 TEST_F(Preferences, AreReadWholeOrNotAtAll) {
     Bytes file = Hex(Stored);
     data.Write("Preferences.dat", file);

@@ -210,6 +210,30 @@ TEST_F(Account, TheGuestAccountIsTheEndOfTheStoredText) {
     EXPECT_EQ(LoginManager::GetGuestAccount(), std::string(49, 'a') + "b");
 }
 
+TEST_F(Account, AGuestIsOnTheDiskBeforeTheServiceHearsOfIt) {
+    constexpr const char* Key = "R3Vlc3RBY2NvdW50";
+    Connect();
+    {
+        const FullDisk full(16);
+        login.GuestLogin(1, Note("not sent"));
+    }
+    EXPECT_THAT(Settle(), IsEmpty());
+    EXPECT_THAT(
+        TakeErrors(),
+        ElementsAre("The guest account can not be stored, so the guest login is not sent."));
+
+    login.GuestLogin(1, Note("guest"));
+    // Before the frame has ended.
+    EXPECT_EQ(Desktop::FilePreferenceStore(data.Path()).GetString(Key), "dev.ice.1700000000");
+    EXPECT_THAT(Settle(), ElementsAre(StartsWith("/yomb/guest/login account=device1700000000&")));
+    EXPECT_THAT(TakeTrace(), ElementsAre("guest"));
+
+    // The game may still drop it.
+    LoginManager::DelGuestLocalAccount();
+    StepFrames();
+    EXPECT_EQ(Desktop::FilePreferenceStore(data.Path()).GetString(Key), "");
+}
+
 TEST_F(Account, ACallbackWaitsForItsAnswerAndMayStartTheOperationAgain) {
     Connect();
     login.Login([&] {

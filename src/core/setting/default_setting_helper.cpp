@@ -146,9 +146,9 @@ public:
     }
 
     void SetString(std::string_view settingName, std::string_view value) override {
-        const auto [entry, isNew] = m_Settings.try_emplace(std::string(settingName), value);
-        if (isNew || entry->second != value) {
-            entry->second = value;
+        const auto found = m_Settings.find(settingName);
+        if (found == m_Settings.end() || found->second != value) {
+            m_Settings.insert_or_assign(std::string(settingName), std::string(value));
             m_Durable.MarkChanged();
         }
     }

@@ -50,18 +50,20 @@ bool DurableState::Write() {
 }
 
 void DurableState::WritePending() {
-    // A write may add a state, which then waits for the next frame, or remove one, which is then
-    // not written.
-    const std::vector<DurableState*> states = States();
-    for (DurableState* state : states) {
-        if (std::ranges::find(States(), state) == States().end() || !state->m_IsPending) {
+    // By index, and without a copy, which would cost every frame an allocation. A write may add a
+    // state, which is then written too, or remove one, and another may then wait for the next
+    // frame.
+    const std::vector<DurableState*>& states = States();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        DurableState& state = *states[i];
+        if (!state.m_IsPending) {
             continue;
         }
-        if (state->m_FramesToWait > 0) {
-            --state->m_FramesToWait;
+        if (state.m_FramesToWait > 0) {
+            --state.m_FramesToWait;
             continue;
         }
-        state->Write();
+        state.Write();
     }
 }
 

@@ -7,7 +7,9 @@
 namespace QL::Platform {
 
 /// Small values that outlive the application. A key holds one value, and reads as absent through
-/// the getters of the other two kinds. Changes stay in memory until Save.
+/// the getters of the other two kinds. A change reaches the disk by atomic replacement at the end
+/// of the frame that made it (a DurableState does that), or at Save; a set of the value that is
+/// held already changes nothing.
 class IPreferenceStore {
 public:
     virtual ~IPreferenceStore() = default;
@@ -24,7 +26,8 @@ public:
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
 
-    /// False when the values could not be written; those saved before are then still whole.
+    /// Writes the values now. False when they could not be written; those saved before are then
+    /// still whole, and the frame loop tries again.
     [[nodiscard]] virtual bool Save() = 0;
 };
 

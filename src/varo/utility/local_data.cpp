@@ -26,4 +26,8 @@ std::string LocalData::GetString(std::string_view key, std::string_view defValue
     return store.GetString(getKey(key, mode)).value_or(std::string(defValue));
 }
 
+bool LocalData::Save() const {
+    return Platform::GetService<Platform::IPreferenceStore>().Save();
+}
+
 }  // namespace VARO

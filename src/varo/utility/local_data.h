@@ -11,7 +11,8 @@ namespace VARO {
 /// the account stands in, and while there is no account the device.
 enum class SaveMode { Direct, Openid, Uid };
 
-/// Texts in the platform's preference store (docs/formats.md). Saving the store is the host's job.
+/// Texts in the platform's preference store (docs/formats.md), which writes a change at the end of
+/// the frame that made it.
 class LocalData final : public PlainSingleton<LocalData> {
 public:
     void SetUid(std::string uid) { m_Uid = std::move(uid); }
@@ -23,6 +24,10 @@ public:
     void SetString(std::string_view key, std::string_view value, SaveMode mode) const;
     [[nodiscard]] std::string GetString(std::string_view key, std::string_view defValue,
                                         SaveMode mode) const;
+
+    /// Writes the store now, for a value that has to be on the disk before the next step: false
+    /// when it could not be, which the store has logged.
+    [[nodiscard]] bool Save() const;
 
 private:
     std::string m_Uid;

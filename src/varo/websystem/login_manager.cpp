@@ -8,6 +8,7 @@
 #include "varo/sdk/sdk_manager.h"
 #include "varo/utility/base64.h"
 #include "varo/utility/local_data.h"
+#include "varo/utility/varo_logger.h"
 #include "varo/websystem/server_config.h"
 #include "varo/websystem/web_info.h"
 
@@ -91,15 +92,24 @@ void LoginManager::Login(Callback callback) {
 void LoginManager::GuestLogin(int region, Callback callback) {
     const DeviceManager& device = DeviceManager::Instance();
     BundleID::Instance().SetLoginChannel(CHANNEL_NAME::GUEST);
-    if (const auto channelId = IdOfLoginChannel()) {
-        Send(YOMB_GUEST_LOGIN,
-             {{"account", GetGuestAccount()},
-              {"idfa", device.GetDeviceIDFA()},
-              {"deviceType", device.GetDeviceModel(false)},
-              {"channel", *channelId},
-              {"region", region}},
-             std::move(callback));
+    const auto channelId = IdOfLoginChannel();
+    if (!channelId) {
+        return;
     }
+    std::string account = GetGuestAccount();
+    // The service is never to hear of a guest that this device could forget.
+    if (!LocalData::Instance().Save()) {
+        m_Pending[YOMB_GUEST_LOGIN] = std::move(callback);
+        VAROLogger::Error("The guest account can not be stored, so the guest login is not sent.");
+        return;
+    }
+    Send(YOMB_GUEST_LOGIN,
+         {{"account", std::move(account)},
+          {"idfa", device.GetDeviceIDFA()},
+          {"deviceType", device.GetDeviceModel(false)},
+          {"channel", *channelId},
+          {"region", region}},
+         std::move(callback));
 }
 
 std::string LoginManager::GetGuestAccount() {

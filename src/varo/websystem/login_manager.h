@@ -35,7 +35,9 @@ public:
     /// Logs the record's openid in to the game, and learns the user, the token and the server.
     void Login(Callback callback = {});
 
-    /// Does both for this device's guest. Its answer also calls a pending callback of Login.
+    /// Does both for this device's guest. Its answer also calls a pending callback of Login. The
+    /// guest's account is on the disk before the request leaves; when it can not be stored, the
+    /// error is logged, nothing is sent and the callback stays pending.
     void GuestLogin(int region, Callback callback = {});
 
     /// Made from the device's id and the time on first use, and kept until it is bound or deleted.
