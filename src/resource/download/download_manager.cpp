@@ -109,11 +109,12 @@ private:
         if (TotalAgentCount() == 0) {
             throw FrameworkException("You must add download agent first.");
         }
-        if (options.expectedLength && *options.expectedLength < 0) {
+        const std::optional<std::int64_t> expectedLength = options.expectedLength;
+        if (expectedLength && *expectedLength < 0) {
             throw FrameworkException("Download length is invalid.");
         }
         auto task = DownloadTask::Create({std::string(path), std::string(uri), m_FlushSize,
-                                          m_Timeout, verifyCode, options.expectedLength},
+                                          m_Timeout, verifyCode, expectedLength},
                                          std::move(options));
         const int serialId = task->SerialId();
         m_TaskPool.AddTask(std::move(task));
