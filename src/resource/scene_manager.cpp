@@ -210,7 +210,8 @@ private:
         }
     }
 
-    void Unload(const std::string& name, const std::string& sceneName, std::any userData = {}) {
+    /// Takes copies: a caller may pass what belongs to the record that goes.
+    void Unload(std::string name, std::string sceneName, std::any userData = {}) {
         // Only a failure is reported before the call returns, and only a success ends the record.
         const UnloadSceneCallbacks callbacks(
             [this, name](const auto&...) { m_UnloadingSceneAssets.erase(name); });
