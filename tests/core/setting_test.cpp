@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <locale>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "base/utility/json.h"
 #include "base/utility/text.h"
@@ -112,7 +115,13 @@ TEST_F(Settings, AndEveryOtherTextWriteNumbersWithAPointUnderALocaleOfTheComma) 
         "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8") + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);       // NOLINT(concurrency-mt-unsafe)
     setenv("LOCPATH", locales.Path().c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
-    std::locale::global(std::locale("de_DE.UTF-8"));
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // The C library keeps a copy of the locale path for good.
+        const __lsan::ScopedDisabler keptForGood;
+#endif
+        std::locale::global(std::locale("de_DE.UTF-8"));
+    }
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");  // NOLINT(concurrency-mt-unsafe)
 
     EXPECT_EQ(Utility::Text::Format("{0} {1:F2} {2:N1}", 0.5, 1.25F, 1234.5), "0.5 1.25 1,234.5");
