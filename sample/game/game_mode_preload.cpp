@@ -41,6 +41,8 @@ using Platform::Task;
 /// 1 in the package, 2 in the update on the CDN.
 constexpr int Build = SAMPLE_GAME_BUILD;
 
+constexpr float MusicVolume = 0.75F;
+
 /// No coroutine: one that held the source that it waits for would keep itself alive when the
 /// answer never comes, as when the game quits in the middle of a login. So the source lives in the
 /// callback alone, and the task is cancelled when that is dropped.
@@ -119,6 +121,7 @@ private:
         co_await std::move(loggingIn);
         const auto& record = VARO::Varo::ServerConfig();
         Log::Info("Logged in as the guest {0}.", record.uid());
+        TurnTheMusicDown();
 
         Report(LaunchStep::Auth);
         auto sayingHello = SayHello();
@@ -162,6 +165,16 @@ private:
         if (Build >= 2) {
             _G::Audio()->PlayBGM("Theme");
         }
+    }
+
+    /// The player's choice of music volume, which the audio module keeps as a setting: the first
+    /// launch stores it, and those after it find it stored and change nothing.
+    static void TurnTheMusicDown() {
+        Audio::IAudioManager& audio = *_G::Audio();
+        audio.LoadSettings();
+        audio.SetGroupVolume(Audio::AudioGroup::BGM, MusicVolume);
+        audio.SaveSettings();
+        Log::Info("The music plays at {0} of its volume.", MusicVolume);
     }
 
     /// Gives the scene its pictures, and its camera the effects of the update: a renderer with

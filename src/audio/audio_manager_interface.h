@@ -57,7 +57,7 @@ public:
 
     /// The scales as the settings module has them, 1 where it has none.
     virtual void LoadSettings() = 0;
-    /// Into the settings module, which saves them with its file.
+    /// Into the settings module, which writes those that changed at the end of the frame.
     virtual void SaveSettings() = 0;
 };
 
