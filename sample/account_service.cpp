@@ -67,6 +67,10 @@ public:
                                      : std::nullopt;
     }
 
+    [[nodiscard]] const std::vector<AccountService::GuestLogin>& GuestLogins() const {
+        return m_GuestLogins;
+    }
+
 private:
     struct Account {
         std::string password;
@@ -98,7 +102,10 @@ private:
     }
 
     Json GuestLogin(const Form& form) {
-        return Enter(IdOf(m_Guests, form["account"], "open"), form);
+        const std::string account = form["account"];
+        Json answer = Enter(IdOf(m_Guests, account, "open"), form);
+        m_GuestLogins.push_back({account, answer["openid"].get<std::string>()});
+        return answer;
     }
 
     Json GuestBind(const Form& form) {
@@ -190,6 +197,7 @@ private:
     /// From our openid to the game's user.
     IdTable m_Users;
     int m_LastId = 0;
+    std::vector<AccountService::GuestLogin> m_GuestLogins;
 };
 
 AccountService::Reply Envelope(Code code, const std::string& message, const Json& content) {
@@ -230,6 +238,11 @@ public:
     void SetMaintenance(std::optional<std::string> notice) {
         const std::scoped_lock lock(m_Mutex);
         m_Notice = std::move(notice);
+    }
+
+    std::vector<GuestLogin> GuestLogins() {
+        const std::scoped_lock lock(m_Mutex);
+        return m_Accounts.GuestLogins();
     }
 
 private:
@@ -286,6 +299,10 @@ const std::string& AccountService::Url() const {
 
 void AccountService::SetMaintenance(std::optional<std::string> notice) {
     m_Server->SetMaintenance(std::move(notice));
+}
+
+std::vector<AccountService::GuestLogin> AccountService::GuestLogins() const {
+    return m_Server->GuestLogins();
 }
 
 }  // namespace QL::Sample

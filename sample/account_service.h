@@ -48,6 +48,16 @@ public:
     /// While there is a notice, every request is answered with it. Any thread may call.
     void SetMaintenance(std::optional<std::string> notice);
 
+    /// A guest login that the service answered: the account that the device sent, and the openid
+    /// that the service gave it, the same for the same account.
+    struct GuestLogin {
+        std::string account;
+        std::string openId;
+    };
+
+    /// Every guest login so far, in order. Any thread may call.
+    [[nodiscard]] std::vector<GuestLogin> GuestLogins() const;
+
 private:
     class Server;
 

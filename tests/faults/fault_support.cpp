@@ -1,8 +1,13 @@
 #include "faults/fault_support.h"
 
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <future>
 #include <optional>
+#include <regex>
 #include <set>
+#include <tuple>
 
 #include "base/utility/compression.h"
 #include "base/utility/default_compression_helper.h"
@@ -19,7 +24,8 @@ using Platform::Format;
 
 PlayerProcess::Finished LaunchPlayer(const std::string& data, const std::string& accountUrl,
                                      const std::vector<std::string>& launcher, int timeoutSeconds,
-                                     const std::vector<std::string>& more) {
+                                     const std::vector<std::string>& more,
+                                     const std::string& until) {
     std::vector<std::string> arguments = {"--package",
                                           SamplePackage,
                                           "--data",
@@ -28,7 +34,7 @@ PlayerProcess::Finished LaunchPlayer(const std::string& data, const std::string&
                                           accountUrl,
                                           "--headless",
                                           "--until",
-                                          "handover",
+                                          until,
                                           "--timeout",
                                           std::to_string(timeoutSeconds),
                                           "--frame-rate",
@@ -186,10 +192,18 @@ std::string PreferencesDamage(const fs::path& data) {
 
 }  // namespace
 
-std::string SettingsDamage(const fs::path& data) {
+namespace {
+
+/// The entries of PlayerSetting.dat, or what keeps them from being read.
+struct SettingsFile {
+    std::map<std::string, std::string> entries;
+    std::string damage;
+};
+
+std::optional<SettingsFile> ParseSettings(const fs::path& data) {
     const auto bytes = ReadIfThere(data / "PlayerSetting.dat");
     if (!bytes) {
-        return {};
+        return std::nullopt;
     }
     std::size_t at = 0;
     const auto number = [&]() -> std::optional<std::uint64_t> {
@@ -212,25 +226,44 @@ std::string SettingsDamage(const fs::path& data) {
         at += *length;
         return value;
     };
+    SettingsFile file;
     if (bytes->size() < 4 || AsText(ByteView(*bytes).first(4)) != std::string_view("GFS\0", 4)) {
-        return "PlayerSetting.dat has no frame";
+        file.damage = "PlayerSetting.dat has no frame";
+        return file;
     }
     at = 4;
     const auto count = number();
     if (!count) {
-        return "PlayerSetting.dat has no count";
+        file.damage = "PlayerSetting.dat has no count";
+        return file;
     }
     std::string last;
     for (std::uint64_t i = 0; i < *count; ++i) {
         const auto name = text();
         const auto value = text();
         if (!name || !value || (i > 0 && *name <= last)) {
-            return Format("PlayerSetting.dat breaks off or is out of order at entry {0}", i);
+            file.damage = Format("PlayerSetting.dat breaks off or is out of order at entry {0}", i);
+            return file;
         }
         last = *name;
+        file.entries[*name] = *value;
     }
-    return at == bytes->size() ? PreferencesDamage(data)
-                               : "PlayerSetting.dat goes on after its entries";
+    if (at != bytes->size()) {
+        file.damage = "PlayerSetting.dat goes on after its entries";
+    }
+    return file;
+}
+
+}  // namespace
+
+std::string SettingsDamage(const fs::path& data) {
+    const auto file = ParseSettings(data);
+    return file && !file->damage.empty() ? file->damage : PreferencesDamage(data);
+}
+
+std::optional<std::map<std::string, std::string>> ReadSettings(const fs::path& data) {
+    auto file = ParseSettings(data);
+    return file && file->damage.empty() ? std::optional(std::move(file->entries)) : std::nullopt;
 }
 
 std::string HealthyLaunchFaults(const std::string& data, const std::string& accountUrl,
@@ -244,6 +277,84 @@ std::string HealthyLaunchFaults(const std::string& data, const std::string& acco
         last = healthy.out + healthy.err;
     }
     return "two healthy launches did not hand over; the last said:\n" + last;
+}
+
+std::vector<std::string> ChangeTracer(const std::string& output) {
+    static const char* const ChangingCalls[] = {
+        "openat",   "open",    "creat",     "write",     "pwrite64",       "writev",   "pwritev",
+        "pwritev2", "rename",  "renameat",  "renameat2", "unlink",         "unlinkat", "ftruncate",
+        "truncate", "fsync",   "fdatasync", "mkdir",     "mkdirat",        "rmdir",    "link",
+        "linkat",   "symlink", "symlinkat", "fallocate", "sync_file_range"};
+    std::string calls;
+    for (const char* call : ChangingCalls) {
+        calls += (calls.empty() ? "" : ",") + std::string(call);
+    }
+    return {"strace", "-f", "-qq", "-y", "-o", output, "-e", "trace=" + calls};
+}
+
+std::vector<SweepPoint> ChangesOfTheData(const std::string& trace, const std::string& data) {
+    static const std::regex entry(R"(^(\d+) +([a-z0-9_]+)\((.*)$)");
+    // A path as a text, or as the target of a descriptor.
+    static const std::regex named(R"~("(/[^"]*)"|\d+<([^>]*)>)~");
+    static const std::regex writing("O_WRONLY|O_RDWR|O_CREAT");
+    std::map<std::tuple<std::string, std::string, std::string>, int> counts;
+    std::set<std::tuple<std::string, std::string, int>> swept;
+    std::vector<SweepPoint> points;
+    std::ifstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, entry)) {
+            continue;
+        }
+        const std::string call = match[2];
+        const std::string arguments = match[3];
+        if (call.starts_with("open") && !std::regex_search(arguments, writing)) {
+            continue;
+        }
+        for (std::sregex_iterator path(arguments.begin(), arguments.end(), named), end; path != end;
+             ++path) {
+            const std::string found = (*path)[1].matched ? (*path)[1] : (*path)[2];
+            if (found == data || found.starts_with(data + "/")) {
+                const std::string relative = found.substr(data.size());
+                const int ordinal = ++counts[{match[1], call, relative}];
+                if (swept.insert({call, relative, ordinal}).second) {
+                    points.push_back({call, relative, ordinal, line});
+                }
+                break;
+            }
+        }
+    }
+    return points;
+}
+
+std::vector<std::string> FaultInjector(const std::string& path, const std::string& call,
+                                       const std::string& injection) {
+    return {"strace", "-f", "-qq",           "-o", "/dev/null", "-P",
+            path,     "-e", "trace=" + call, "-e", injection};
+}
+
+std::string SweepSideBySide(const std::vector<SweepPoint>& points,
+                            const std::function<std::string(const SweepPoint&, int)>& sweep) {
+    std::vector<std::string> failures(points.size());
+    std::atomic<std::size_t> next = 0;
+    constexpr int Workers = 6;
+    std::vector<std::future<void>> workers;
+    workers.reserve(Workers);
+    for (int worker = 0; worker < Workers; ++worker) {
+        workers.push_back(std::async(std::launch::async, [&] {
+            for (std::size_t i = next++; i < points.size(); i = next++) {
+                failures[i] = sweep(points[i], static_cast<int>(i));
+            }
+        }));
+    }
+    for (auto& worker : workers) {
+        worker.get();
+    }
+    std::string all;
+    for (const std::string& failure : failures) {
+        all += failure;
+    }
+    return all;
 }
 
 }  // namespace QL::Testing

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +21,13 @@ inline const std::string SecondCdn = QL_NEXT_UPDATE_PATH "/cdn";
 inline constexpr std::string_view HandedOver = "has taken over the launch.";
 
 /// A launch of ql-player on the device whose data directory is `data`, through `launcher` when
-/// that is not empty, with `more` arguments.
+/// that is not empty, with `more` arguments, until the goal `until` of its --until.
 [[nodiscard]] PlayerProcess::Finished LaunchPlayer(const std::string& data,
                                                    const std::string& accountUrl,
                                                    const std::vector<std::string>& launcher = {},
                                                    int timeoutSeconds = 60,
-                                                   const std::vector<std::string>& more = {});
+                                                   const std::vector<std::string>& more = {},
+                                                   const std::string& until = "handover");
 
 /// Whether the launch handed over, and said so, with a status of 0.
 [[nodiscard]] bool HandedOverWell(const PlayerProcess::Finished& launch);
@@ -48,5 +52,40 @@ inline constexpr std::string_view HandedOver = "has taken over the launch.";
 /// Empty when PlayerSetting.dat is missing or whole: its frame, its count, and entries that end
 /// where the file ends, sorted by name; and so for Preferences.dat.
 [[nodiscard]] std::string SettingsDamage(const std::filesystem::path& data);
+
+/// What PlayerSetting.dat holds, by name; nothing when it is missing or not whole.
+[[nodiscard]] std::optional<std::map<std::string, std::string>> ReadSettings(
+    const std::filesystem::path& data);
+
+/// One point of a sweep: the `ordinal`th call of `call` on the file or folder `path`, relative to
+/// the data directory, in a thread, counted as the tracer counts: in each thread on its own, and
+/// only the calls that name that path, by name or by descriptor.
+struct SweepPoint {
+    std::string call;
+    std::string path;
+    int ordinal = 0;
+    /// The clean run's line, to say where the point is.
+    std::string line;
+};
+
+/// strace, writing each call of a launch that can change a file or a folder to `output`.
+[[nodiscard]] std::vector<std::string> ChangeTracer(const std::string& output);
+
+/// The calls that changed the data directory `data` in the trace that ChangeTracer wrote, with
+/// the first path that each names inside it. Opens that only read change nothing.
+[[nodiscard]] std::vector<SweepPoint> ChangesOfTheData(const std::string& trace,
+                                                       const std::string& data);
+
+/// strace, with the strace injection `injection` ("inject=...") into the calls `call` that
+/// name `path`, which alone are traced and counted.
+[[nodiscard]] std::vector<std::string> FaultInjector(const std::string& path,
+                                                     const std::string& call,
+                                                     const std::string& injection);
+
+/// `sweep` of every point, a few side by side since each launch waits mostly on its tracer, given
+/// the point and its index. What they return, in the order of the points.
+[[nodiscard]] std::string SweepSideBySide(
+    const std::vector<SweepPoint>& points,
+    const std::function<std::string(const SweepPoint& point, int index)>& sweep);
 
 }  // namespace QL::Testing
