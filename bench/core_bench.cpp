@@ -2,8 +2,8 @@
 #include <random>
 #include <vector>
 
+#include "module_scene.h"
 #include "platform/scene/frame_loop.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/services/service.h"
 #include "platform/services/web_socket.h"
 #include "shell/global_accessor.h"
@@ -12,18 +12,6 @@
 
 namespace QL::Bench {
 namespace {
-
-/// Brings all modules up, once, with nothing that would read or write a file.
-void Launch() {
-    if (!_G::GetComponent<EventComponent>()) {
-        Platform::LoadLaunchScene("Bench", R"({"objects": [{"components": [
-            {"type": "QL.GameEntryComponent"}, {"type": "QL.EventComponent"},
-            {"type": "QL.FsmComponent"}, {"type": "QL.ProcedureComponent"},
-            {"type": "QL.ObjectPoolComponent"}, {"type": "QL.NetworkComponent"},
-            {"type": "QL.SettingComponent", "enabled": false},
-            {"type": "QL.LocalizationComponent"}]}]})");
-    }
-}
 
 struct Walker {};
 
@@ -63,7 +51,7 @@ void IdleFrame(benchmark::State& state) {
     struct NoProtocol final : Network::IMessageHelper {
         void Initialize(Network::INetClient& /*owner*/) override {}
     } protocol;
-    Launch();
+    LaunchModules();
     if (!_G::NetworkManager()->GetChannel("Game")) {
         Platform::InstallService<Platform::IWebSocketService>(std::make_unique<QuietLine>());
         _G::NetworkManager()
@@ -79,7 +67,7 @@ void IdleFrame(benchmark::State& state) {
 }
 
 void FsmUpdate(benchmark::State& state) {
-    Launch();
+    LaunchModules();
     Walker walker;
     auto& fsm =
         _G::Fsm()->CreateFsm<Walker>(&walker, Fsm::MakeStates<Walker, Foot<true>, Foot<false>>());
@@ -90,7 +78,7 @@ void FsmUpdate(benchmark::State& state) {
 
 /// Goes through all of the pool's names, in an order that no prefetcher follows.
 void SpawnAndUnspawn(benchmark::State& state) {
-    Launch();
+    LaunchModules();
     auto& pool = _G::ObjectPoolManager()->CreateSingleSpawnObjectPool<Prop>();
     std::vector<std::string> names(state.range(0));
     for (std::size_t i = 0; i < names.size(); ++i) {
