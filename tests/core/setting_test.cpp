@@ -106,6 +106,10 @@ TEST_F(Settings, ReadAFloatTooCloseTo0AsTheNearestOneThereIs) {
         settings.SetString("x", text);
         EXPECT_RAISES(settings.GetFloat("x"), std::out_of_range) << text;
     }
+    for (const char* text : {"1e-50x", "1e-50,5", "1e39x"}) {
+        settings.SetString("x", text);
+        EXPECT_RAISES(settings.GetFloat("x"), std::invalid_argument) << text;
+    }
 }
 
 TEST_F(Settings, AndEveryOtherTextWriteNumbersWithAPointUnderALocaleOfTheComma) {

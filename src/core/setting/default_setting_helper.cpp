@@ -50,6 +50,11 @@ Number ParseNumber(std::string_view settingName, std::string text) {
 
     Number number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    // A number out of range is still read to its end, so text after it is told apart first.
+    if (error == std::errc::invalid_argument || end != text.data() + text.size()) {
+        throw std::invalid_argument(
+            Platform::Format("Setting '{0}' is no such number.", settingName));
+    }
     if (error == std::errc::result_out_of_range) {
         if constexpr (std::is_floating_point_v<Number>) {
             if (const std::optional<Number> small = NearZero<Number>(text)) {
@@ -57,10 +62,6 @@ Number ParseNumber(std::string_view settingName, std::string text) {
             }
         }
         throw std::out_of_range(Platform::Format("Setting '{0}' is out of range.", settingName));
-    }
-    if (error != std::errc() || end != text.data() + text.size()) {
-        throw std::invalid_argument(
-            Platform::Format("Setting '{0}' is no such number.", settingName));
     }
     return number;
 }
