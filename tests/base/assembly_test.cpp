@@ -43,5 +43,22 @@ TEST(Assembly, ATypeKeepsOneIdentityAcrossASharedObjectsBoundary) {
     EXPECT_FAILS(plugin->Fail(), "from the plugin");
 }
 
+TEST(Assembly, AVariableTakesAHandleOfAnEngineObjectThatOnlyASharedObjectKnows) {
+    ASSERT_NE(dlopen(QL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL), nullptr);
+    const auto plugin = GetType("Game.Plugin")->CreateInstance<IPlugin>();
+    const std::any crate = plugin->CrateHandle();
+    ASSERT_FALSE(crate.type() == typeid(Platform::Handle<Platform::Object>));
+
+    const Pooled<Variable> object = VarEngineObject::Create(nullptr);
+    object->SetValue(crate);
+    const auto held = std::any_cast<Platform::Handle<Platform::Object>>(object->GetValue());
+    EXPECT_EQ(held.Untyped(), Platform::UntypedHandleOf(crate)->Untyped());
+    EXPECT_EQ(held->Name(), "Crate");
+
+    const Pooled<Variable> texture = VarTexture::Create(nullptr);
+    EXPECT_THROW(texture->SetValue(crate), std::bad_cast);
+    EXPECT_FALSE(texture->GetValue().has_value());
+}
+
 }  // namespace
 }  // namespace QL::Testing

@@ -3,12 +3,19 @@
 #include "base/framework_exception.h"
 #include "base/reference_pool.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/scene/object.h"
 #include "varo/websystem/server_config.h"
 
 namespace Game {
 
 using namespace QL;
 using Testing::SharedRecord;
+
+// An engine object whose class the tests never see.
+class Crate final : public Platform::Object {
+public:
+    Crate() : Object("Crate") {}
+};
 
 class Plugin final : public Testing::IPlugin {
 public:
@@ -25,7 +32,11 @@ public:
     }
 
     [[nodiscard]] std::any Box(SharedRecord& record) const override { return &record; }
+    [[nodiscard]] std::any CrateHandle() override { return Platform::Handle(&m_Crate); }
     void Fail() const override { throw FrameworkException("from the plugin"); }
+
+private:
+    Crate m_Crate;
 };
 
 QL_REGISTER_TYPE(Plugin);

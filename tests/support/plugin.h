@@ -24,6 +24,8 @@ public:
     [[nodiscard]] virtual Pooled<SharedRecord> AcquireRecord() const = 0;
     [[nodiscard]] virtual Platform::Delegate<void()> BindBump(SharedRecord& record) const = 0;
     [[nodiscard]] virtual std::any Box(SharedRecord& record) const = 0;
+    /// A handle, typed as only the plugin knows it, of an engine object that the plugin owns.
+    [[nodiscard]] virtual std::any CrateHandle() = 0;
     virtual void Fail() const = 0;
 };
 
