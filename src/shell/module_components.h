@@ -60,8 +60,8 @@ public:
 
     [[nodiscard]] Network::INetworkManager* NetworkManager() const { return Module().Get(); }
 
-    /// What the module is given at the component's creation. It keeps none of it, so the game's
-    /// code reads them here.
+    /// What the component hands its module at creation; the module keeps none of it. Readable so
+    /// that the scene's six values can be checked.
     [[nodiscard]] Network::INetworkManager::CreateParameters Parameters() const;
 
 private:

@@ -167,7 +167,7 @@ TEST_F(ObjectPoolTest, AnUnspawnTooManyReachesTheObjectButLeavesItsCountAt0) {
     EXPECT_FALSE(pool.CanSpawn("a"));
 }
 
-TEST_F(ObjectPoolTest, AMistakeIsReportedAndChangesNothing) {
+TEST_F(ObjectPoolTest, AMistakeIsReportedAndLeavesThePoolAsItWas) {
     Item* item = Add(pool, "a");
     EXPECT_FAILS(pool.Unspawn(item), "Object 'a' spawn count -1 is less than 0.");
     EXPECT_THROW(pool.Register(Item::Create("b", item->Target()), true), std::invalid_argument);

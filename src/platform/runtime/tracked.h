@@ -91,6 +91,8 @@ public:
     /// The handle that `value` holds, whatever its handle type, as one of this type with the same
     /// identity. Throws std::bad_cast unless `value` holds a handle whose object, while there is
     /// one, is a `T`.
+    /// Rebuilt from the life object, `Handle(object, life)` of two objects comes back as `life`.
+    /// It drops `const`: a `Handle<const X>` can come back as a `Handle<Object>`.
     [[nodiscard]] static Handle FromAny(const std::any& value);
 
     /// Null when there never was an object, or no longer is.
