@@ -37,38 +37,88 @@ std::string Recovery(const PlayerProcess::Finished& faulty, const std::string& d
     return faults + HealthyLaunchFaults(data, accountUrl, cdn + "/Android");
 }
 
-/// Bytes under `folder`, in all its files.
+/// Bytes under `folder`, in all its files, which may come and go meanwhile.
 std::uintmax_t SizeOf(const fs::path& folder) {
     std::uintmax_t size = 0;
-    if (fs::exists(folder)) {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            size += entry.is_regular_file() ? entry.file_size() : 0;
-        }
+    std::error_code walking;
+    for (fs::recursive_directory_iterator entry(folder, walking), end; !walking && entry != end;
+         entry.increment(walking)) {
+        std::error_code sizing;
+        const std::uintmax_t length = fs::file_size(entry->path(), sizing);
+        size += sizing ? 0 : length;
     }
     return size;
 }
 
-/// What the download cache of `data` holds beyond what the CDN publishes and what each of the
-/// sample's four download agents may have read ahead; empty when it is not more.
-std::string CacheFaults(const std::string& data) {
+/// What the download cache of `data` held beyond what the CDN publishes and what each of the
+/// sample's four download agents may have read ahead, at its fullest while the CDN sent (`peak`)
+/// and after the launch; empty when it was not more. A cache that is cut down only once a
+/// download has failed passes the second and not the first.
+std::string CacheFaults(const std::string& data, std::uintmax_t peak) {
     constexpr std::uintmax_t ReadAhead = 512 << 10;
     const std::uintmax_t bound = SizeOf(FirstCdn + "/Android") + 4 * ReadAhead;
-    const std::uintmax_t held = SizeOf(fs::path(data) / "TempDownload");
-    return held > bound ? Format("the download cache holds {0} bytes, more than {1}\n", held, bound)
-                        : "";
+    const auto fault = [bound](std::uintmax_t held, const char* when) -> std::string {
+        return held > bound ? Format("the download cache held {0} bytes {1}, more than {2}\n", held,
+                                     when, bound)
+                            : "";
+    };
+    return fault(peak, "while the CDN sent") +
+           fault(SizeOf(fs::path(data) / "TempDownload"), "after the launch");
 }
+
+/// Answers as `call` does, and after each send raises `peak` to the size of `cache` if it is
+/// more.
+class WatchedCall final : public HttpCall {
+public:
+    WatchedCall(HttpCall& call, fs::path cache, std::atomic<std::uintmax_t>& peak)
+        : HttpCall(call), m_Call(call), m_Cache(std::move(cache)), m_Peak(peak) {}
+
+    bool Send(std::string_view bytes) override {
+        const bool sent = m_Call.Send(bytes);
+        const std::uintmax_t held = SizeOf(m_Cache);
+        for (std::uintmax_t seen = m_Peak;
+             held > seen && !m_Peak.compare_exchange_weak(seen, held);) {
+        }
+        return sent;
+    }
+
+    void Drop() override { m_Call.Drop(); }
+    void Stall() override { m_Call.Stall(); }
+
+private:
+    HttpCall& m_Call;
+    fs::path m_Cache;
+    std::atomic<std::uintmax_t>& m_Peak;
+};
 
 /// A CDN that serves the sample's update, or the one after it once `second` is set, and keeps
 /// the files of both, as a CDN that has been published to twice does. While `faulty` is set,
 /// `fault` decides first, by the request and the bytes that would be sent, and answers true when
-/// it answered.
+/// it answered; and each send then measures the download cache `cache`, if one is given.
 class FaultyCdn {
 public:
     using Fault = std::function<bool(HttpCall& call, const std::string& file, int asked)>;
 
-    explicit FaultyCdn(Fault fault) : m_Fault(std::move(fault)) {}
+    explicit FaultyCdn(Fault fault, fs::path cache = {})
+        : m_Fault(std::move(fault)), m_Cache(std::move(cache)) {}
 
     void Serve(HttpCall& call) {
+        if (faulty && !m_Cache.empty()) {
+            WatchedCall watched(call, m_Cache, m_CachePeak);
+            Answer(watched);
+        } else {
+            Answer(call);
+        }
+    }
+
+    /// The most that the download cache held after a send while `faulty` was set.
+    [[nodiscard]] std::uintmax_t CachePeak() const { return m_CachePeak; }
+
+    std::atomic<bool> faulty = true;
+    std::atomic<bool> second = false;
+
+private:
+    void Answer(HttpCall& call) {
         const std::string& first = second ? SecondCdn : FirstCdn;
         auto file = Platform::ReadFile(first + call.target);
         if (!file && !call.target.ends_with(Resource::ResManifestFileName)) {
@@ -89,11 +139,9 @@ public:
         }
     }
 
-    std::atomic<bool> faulty = true;
-    std::atomic<bool> second = false;
-
-private:
     Fault m_Fault;
+    fs::path m_Cache;
+    std::atomic<std::uintmax_t> m_CachePeak = 0;
     std::mutex m_Mutex;
     std::map<std::string, int> m_Asked;
 };
@@ -259,10 +307,10 @@ protected:
 };
 
 TEST_P(ServerFault, FailsWithAReasonAndTheNextLaunchesHandOverWithThePublishedBytes) {
-    FaultyCdn cdn(GetParam().fault);
+    const std::string data = directory / "data";
+    FaultyCdn cdn(GetParam().fault, fs::path(data) / "TempDownload");
     HttpServer server([&cdn](HttpCall& call) { cdn.Serve(call); });
     Sample::SampleServices services{{.cdnUrl = server.Url()}};
-    const std::string data = directory / "data";
     PlayerProcess::Finished faulty;
     std::string faults;
     for (int launch = 0; launch < GetParam().faultyLaunches; ++launch) {
@@ -280,7 +328,9 @@ TEST_P(ServerFault, FailsWithAReasonAndTheNextLaunchesHandOverWithThePublishedBy
     }
     std::cout << "The faulty launch ended with " << faulty.status << ", saying last:\n"
               << LastLine(faulty.out) << "\n"
-              << LastLine(faulty.err) << "\n";
+              << LastLine(faulty.err) << "\n"
+              << "The download cache held at most " << cdn.CachePeak()
+              << " bytes while the CDN sent.\n";
     if (!GetParam().reason.empty() &&
         LastLine(faulty.err).find(GetParam().reason) == std::string::npos) {
         faults += "its last error does not say \"" + GetParam().reason + "\"\n";
@@ -289,7 +339,7 @@ TEST_P(ServerFault, FailsWithAReasonAndTheNextLaunchesHandOverWithThePublishedBy
     if (!GetParam().reason.empty() && faulty.err.find("timed out after") == std::string::npos) {
         faults += "its frames did not go on until its time-out\n";
     }
-    faults += CacheFaults(data);
+    faults += CacheFaults(data, cdn.CachePeak());
     faults += Recovery(faulty, data, services.AccountUrl(), FirstCdn);
     EXPECT_EQ(faults, "") << "the faulty launch said:\n" << faulty.out << faulty.err;
 }
