@@ -86,9 +86,6 @@ Task<> CdnClient::FetchResource(ResourceInfo info, std::stop_token stop) {
     const std::string url = GetFileRemoteUrl(m_CdnUri, info.FileName());
     const std::string path = m_Storage.MakeDownloadCachePath(info.FileName());
     const std::string partial = Download::PartialPathOf(path);
-    if (info.Length < 0) {
-        ThrowIfFailed(url, Format("The manifest gives it the length {0}.", info.Length));
-    }
     const auto add = [&] {
         return m_DownloadManager->AddVerifyDownload(
             path, url, info.VerifyCode,
@@ -97,8 +94,9 @@ Task<> CdnClient::FetchResource(ResourceInfo info, std::stop_token stop) {
 
     const bool isResumed = fs::exists(partial);
     std::optional<std::string> failure = co_await WaitFor(add(), stop);
-    // What an earlier launch left was of another version, or too long to go on with, and has been
-    // deleted. That says nothing about the network, and is no reason to fail this launch.
+    // What an earlier launch left was of another version: its CRC-32 was wrong at the file's whole
+    // length, or the server had nothing past it. It has been deleted, and that says nothing about
+    // the network, so it is no reason to fail this launch.
     if (failure && isResumed && !fs::exists(partial)) {
         failure = co_await WaitFor(add(), stop);
     }
