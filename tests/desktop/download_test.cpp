@@ -203,6 +203,17 @@ TEST_F(Downloads, WhatIsThereAlreadyCountsOnlyAtTheExpectedLength) {
     downloads.AddDownload(directory / "b", server.Url("/b"), {.expectedLength = 10});
     EXPECT_THAT(RunAll(), ElementsAre("start 0", "success 10"));
     EXPECT_EQ(Contents("a") + Contents("b"), file + file);
+
+    // A partial file of the whole length leaves the server nothing to send: its CRC-32 decides.
+    directory.Write("c.download", AsBytes(file));
+    downloads.AddVerifyDownload(directory / "c", server.Url("/c"), Crc(file),
+                                {.expectedLength = 10});
+    EXPECT_THAT(RunAll(), ElementsAre("start 10", "success 10"));
+    directory.Write("d.download", AsBytes("9876543210"));
+    downloads.AddVerifyDownload(directory / "d", server.Url("/d"), Crc(file),
+                                {.expectedLength = 10});
+    EXPECT_THAT(RunAll(), ElementsAre("start 10", HasSubstr("Failed to verify")));
+    EXPECT_EQ(Contents("c") + Contents("d") + Contents("d.download"), file + "(none)(none)");
     EXPECT_THAT(server.TakeRequests(), ElementsAre("/a", "/b"));
     EXPECT_FAILS(downloads.AddDownload(target, server.Url(), {.expectedLength = -1}),
                  "Download length is invalid.");

@@ -95,10 +95,16 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
                    [this](const std::string& error) { OnWriteFailure(error); });
 
     m_Shared.DownloadAgentStart(*this);
-    if (!stop.stop_requested()) {
-        m_WaitTime = 0;
-        m_Helper.Download(m_Task->DownloadUri(), m_StartLength, expectedLength);
+    if (stop.stop_requested()) {
+        co_return;
     }
+    // The server has no byte past it to send, so the CRC-32 of what is there decides at once.
+    if (expectedLength && m_StartLength == *expectedLength) {
+        m_File->Finish([this](const PartialFileWriter::Written& written) { OnWritten(written); });
+        co_return;
+    }
+    m_WaitTime = 0;
+    m_Helper.Download(m_Task->DownloadUri(), m_StartLength, expectedLength);
 } catch (const std::exception& error) {
     if (!stop.stop_requested()) {
         Fail(error.what());

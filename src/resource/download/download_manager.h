@@ -61,8 +61,11 @@ public:
     [[nodiscard]] virtual std::vector<TaskInfo> GetAllDownloadInfos() const = 0;
 
     /// Answers the serial id. A target that exists already counts as downloaded, unless it is not
-    /// of the expected length. Without an expected length, a download is held to the length that
-    /// the server announces, when it announces one. Throws on a negative expected length.
+    /// of the expected length; a partial file of that length is finished without a request.
+    /// Without an expected length, a download is held to the length that the server announces,
+    /// when it announces one. A coded (gzip) body, or one with no stated length, has no bound
+    /// then: the caller who needs one gives the length, or removes the download from its
+    /// DownloadUpdate handler. Throws on a negative expected length.
     virtual int AddDownload(std::string_view downloadPath, std::string_view downloadUri,
                             DownloadOptions options = {}) = 0;
 
