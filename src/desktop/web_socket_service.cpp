@@ -1,5 +1,6 @@
 #include "desktop/web_socket_service.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -51,9 +52,7 @@ constexpr auto OpeningTimeout = 30s;
 constexpr auto ClosingTimeout = 5s;
 constexpr auto ExitTimeout = 1s;
 
-/// What an event, its hold and their allocations take beside a message's bytes, about: so that a
-/// flood of empty messages is bounded too.
-constexpr std::size_t MessageOverhead = 256;
+constexpr std::size_t MessageOverhead = WebSocketMessageOverhead;
 
 // OpenSSL would take itself down at exit, while the network thread may still be saying goodbye.
 [[maybe_unused]] const int s_OpenSslStays = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
@@ -168,10 +167,21 @@ public:
              .hold = std::make_shared<Hold>(m_Held, cost)});
     }
 
-    /// The most bytes that the next message may have; 0 when there is no room for one.
-    [[nodiscard]] std::size_t Room() const {
-        const std::size_t held = *m_Held + MessageOverhead;
+    /// How many more bytes a message of which `taken` are in hand may have, as things stand; the
+    /// count falls meanwhile as the main thread lets go of events.
+    [[nodiscard]] std::size_t Room(std::size_t taken) const {
+        const std::size_t held = *m_Held + MessageOverhead + taken;
         return held < m_HeldLimit ? m_HeldLimit - held : 0;
+    }
+
+    /// Whether a message of `size` bytes fits beside what is held now.
+    [[nodiscard]] bool Fits(std::size_t size) const {
+        return *m_Held + MessageOverhead + size <= m_HeldLimit;
+    }
+
+    /// The most that a message may ever have: what fits when nothing is held.
+    [[nodiscard]] std::size_t MessageLimit() const {
+        return std::max(m_HeldLimit, MessageOverhead + 1) - MessageOverhead;
     }
 
     [[nodiscard]] std::size_t HeldLimit() const { return m_HeldLimit; }
@@ -298,6 +308,8 @@ private:
     void Upgrade() {
         m_Stream.binary(true);
         m_Stream.auto_fragment(false);
+        // The library refuses a longer message from its header on.
+        m_Stream.read_message_max(m_Mailbox->MessageLimit());
         m_Stream.async_handshake(m_Address.authority, m_Address.target, Then(&SessionOver::OnOpen));
     }
 
@@ -308,23 +320,30 @@ private:
         Read();
     }
 
-    // A message is read straight into the bytes that its event carries, and only as far as the
-    // bound allows: the library refuses a longer one from its header on.
+    // A message is read in pieces straight into the bytes that its event carries, each piece no
+    // larger than the room left as it is asked for: what the main thread lets go of while the peer
+    // is silent counts. With no room, one byte is asked for all the same, and dropped with the
+    // connection if there is still no room when it comes. Waiting for room instead would never
+    // close a peer that outruns the game, and closing at once would close one that has nothing
+    // more to say.
     void Read() {
-        const std::size_t room = m_Mailbox->Room();
-        if (room == 0) {
-            End(beast::websocket::error::message_too_big);
-            return;
+        if (!m_Inbox) {
+            m_Inbox.emplace(m_Message);
         }
-        m_Stream.read_message_max(room);
-        m_Inbox.emplace(m_Message, room);
-        m_Stream.async_read(*m_Inbox, Then<std::size_t>(&SessionOver::OnRead));
+        const std::size_t piece = std::max<std::size_t>(m_Mailbox->Room(m_Message.size()), 1);
+        m_Stream.async_read_some(*m_Inbox, piece, Then<std::size_t>(&SessionOver::OnRead));
     }
 
     void OnRead(const std::size_t& /*size*/) {
-        m_Inbox.reset();
-        m_Mailbox->PutMessage(m_Stream.got_binary() ? BinaryMessage : TextMessage,
-                              std::exchange(m_Message, {}));
+        if (!m_Mailbox->Fits(m_Message.size())) {
+            End(beast::websocket::error::message_too_big);
+            return;
+        }
+        if (m_Stream.is_message_done()) {
+            m_Inbox.reset();
+            m_Mailbox->PutMessage(m_Stream.got_binary() ? BinaryMessage : TextMessage,
+                                  std::exchange(m_Message, {}));
+        }
         Read();
     }
 
@@ -354,7 +373,8 @@ private:
                              error == beast::websocket::error::closed || m_Stream.reason();
         if (isClean) {
             m_Mailbox->PutEnd({});
-        } else if (error == beast::websocket::error::message_too_big) {
+        } else if (error == beast::websocket::error::message_too_big ||
+                   error == beast::websocket::error::buffer_overflow) {
             m_Mailbox->PutEnd(Platform::Format(
                 "The peer sent more than the game took in time: its messages would hold more "
                 "than {0} bytes, and the connection is closed.",

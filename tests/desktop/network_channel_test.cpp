@@ -336,8 +336,48 @@ TEST_F(Channel, APeerThatOutrunsTheGameIsClosedBeforeWhatWaitsPassesTheBound) {
     EXPECT_EQ(InUse<Message>(), 0);
 }
 
+/// A connection of the service itself, and what it has reported.
+struct Inbound {
+    Inbound(Platform::IWebSocketService& service, int port)
+        : connection(service.Connect("ws://127.0.0.1:" + std::to_string(port))) {}
+
+    /// Takes what has arrived, and keeps the messages' events when asked to.
+    void Take(bool keepsEvents = false) {
+        using Kind = Platform::WebSocketEvent::Kind;
+        connection->Poll(events);
+        for (; !events.empty(); events.pop_front()) {
+            Platform::WebSocketEvent& event = events.front();
+            isOpen |= event.kind == Kind::Opened;
+            if (event.kind == Kind::BinaryMessage) {
+                ++messages;
+                lastSize = event.message.size();
+            }
+            if (event.kind == Kind::Closed) {
+                end = event.error;
+            } else if (keepsEvents) {
+                kept.push_back(std::move(event));
+            }
+        }
+    }
+
+    /// Until there have been `count` messages in all, or the end.
+    void TakeUntil(int count, bool keepsEvents = false) {
+        RunUntil([&] {
+            Take(keepsEvents);
+            return (isOpen && messages >= count) || end;
+        });
+    }
+
+    std::unique_ptr<Platform::IWebSocket> connection;
+    std::deque<Platform::WebSocketEvent> events;
+    std::vector<Platform::WebSocketEvent> kept;
+    bool isOpen = false;
+    int messages = 0;
+    std::size_t lastSize = 0;
+    std::optional<std::string> end;
+};
+
 TEST(WebSocketConnection, AMessageCountsAgainstTheBoundUntilItsEventIsGone) {
-    using Kind = Platform::WebSocketEvent::Kind;
     const WebSocketServer server([](WebSocketPeer& peer) {
         while (peer.Receive()) {
             for (int i = 0; i < 3; ++i) {
@@ -349,40 +389,75 @@ TEST(WebSocketConnection, AMessageCountsAgainstTheBoundUntilItsEventIsGone) {
     const auto service = Desktop::MakeWebSocketService({}, 100'000);
     for (const bool keepsEvents : {false, true}) {
         SCOPED_TRACE(keepsEvents);
-        const auto connection = service->Connect("ws://127.0.0.1:" + std::to_string(server.Port()));
-        std::deque<Platform::WebSocketEvent> events;
-        std::vector<Platform::WebSocketEvent> kept;
-        bool isOpen = false;
-        int messages = 0;
-        std::optional<std::string> end;
-        const auto takeUntil = [&](int count) {
-            RunUntil([&] {
-                connection->Poll(events);
-                for (; !events.empty(); events.pop_front()) {
-                    Platform::WebSocketEvent& event = events.front();
-                    isOpen |= event.kind == Kind::Opened;
-                    messages += event.kind == Kind::BinaryMessage;
-                    if (event.kind == Kind::Closed) {
-                        end = event.error;
-                    } else if (keepsEvents) {
-                        kept.push_back(std::move(event));
-                    }
-                }
-                return (isOpen && messages >= count) || end;
-            });
-        };
-        takeUntil(0);
-        for (int round = 1; round <= 10 && !end; ++round) {
-            connection->Send({'?'});
-            takeUntil(3 * round);
+        Inbound inbound(*service, server.Port());
+        inbound.TakeUntil(0);
+        for (int round = 1; round <= 10 && !inbound.end; ++round) {
+            inbound.connection->Send({'?'});
+            inbound.TakeUntil(3 * round, keepsEvents);
         }
         if (keepsEvents) {
-            EXPECT_EQ(messages, 9);
-            EXPECT_THAT(end, Optional(HasSubstr("more than 100000 bytes")));
+            EXPECT_EQ(inbound.messages, 9);
+            EXPECT_THAT(inbound.end, Optional(HasSubstr("more than 100000 bytes")));
         } else {
-            EXPECT_EQ(messages, 30);
-            EXPECT_EQ(end, std::nullopt);
+            EXPECT_EQ(inbound.messages, 30);
+            EXPECT_EQ(inbound.end, std::nullopt);
         }
+    }
+}
+
+/// A binary message of `size` bytes, at least 65,536, whose last fragment is empty.
+std::string EndingInAnEmptyFragment(std::size_t size) {
+    std::string frames = {'\x02', '\x7F'};
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        frames += static_cast<char>((size >> shift) & 0xFF);
+    }
+    frames.append(size, 'x');
+    return frames + std::string{'\x80', '\x00'};
+}
+
+TEST(WebSocketConnection, AMessageHasTheRoomThatIsFreeWhenItArrives) {
+    constexpr std::size_t Overhead = Desktop::WebSocketMessageOverhead;
+    constexpr std::size_t Size = 10'000;
+    // Nine messages leave less room than the next one needs, or not even room for an empty one.
+    for (const std::size_t bound : {std::size_t{100'000}, 9 * (Size + Overhead) + Overhead - 1}) {
+        SCOPED_TRACE(bound);
+        std::promise<void> asked;
+        const WebSocketServer server([&](WebSocketPeer& peer) {
+            peer.SendRaw(EndingInAnEmptyFragment(bound - Overhead));
+            for (int i = 0; i < 9 && peer.Receive(); ++i) {
+                peer.SendBinary(std::string(Size, 'x'));
+            }
+            static_cast<void>(peer.Receive());
+            asked.set_value();
+            if (peer.Receive()) {
+                peer.SendBinary(std::string(Size, 'x'));
+            }
+            while (peer.Receive()) {
+            }
+        });
+        const auto service = Desktop::MakeWebSocketService({}, bound);
+        Inbound inbound(*service, server.Port());
+
+        // A message that fills the whole room is taken.
+        inbound.TakeUntil(1);
+        ASSERT_EQ(inbound.end, std::nullopt);
+        EXPECT_EQ(inbound.lastSize, bound - Overhead);
+
+        for (int i = 0; i < 9; ++i) {
+            inbound.connection->Send({'?'});
+        }
+        inbound.TakeUntil(10, true);
+        // While the game holds them, a peer that sends nothing more has done nothing wrong.
+        inbound.connection->Send({'?'});
+        asked.get_future().wait();
+        inbound.Take();
+        ASSERT_EQ(inbound.end, std::nullopt);
+
+        inbound.kept.clear();
+        inbound.connection->Send({'?'});
+        inbound.TakeUntil(11);
+        EXPECT_EQ(inbound.messages, 11);
+        EXPECT_EQ(inbound.end, std::nullopt);
     }
 }
 
