@@ -4,6 +4,8 @@
 #include <concepts>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "base/collections/multi_dictionary.h"
 #include "base/event_args.h"
@@ -81,6 +83,16 @@ public:
             }
         }
         m_EventHandlers.Remove(id, handler);
+    }
+
+    /// Why an event of the id would be refused if it were delivered now, or nothing when it would
+    /// reach a handler, the default one included, or may go unheard.
+    [[nodiscard]] std::optional<std::string> Refusal(int id) const {
+        if (m_EventHandlers.Contains(id) || m_DefaultHandler ||
+            Allows(EventPoolMode::AllowNoHandler)) {
+            return std::nullopt;
+        }
+        return Utility::Text::Format("Event '{0}' not allow no handler.", id);
     }
 
     /// For events whose id has no handler; null clears it.
@@ -169,8 +181,8 @@ private:
             }
         } else if (m_DefaultHandler) {
             m_DefaultHandler(sender, *e);
-        } else if (!Allows(EventPoolMode::AllowNoHandler)) {
-            Fail("Event '{0}' not allow no handler.", id);
+        } else if (auto refusal = Refusal(id)) {
+            throw FrameworkException(std::move(*refusal));
         }
     }
 

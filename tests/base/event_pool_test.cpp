@@ -36,7 +36,11 @@ TEST_F(EventPoolTest, EnforcesItsMode) {
     strict.Subscribe(7, a);
     EXPECT_FAILS(strict.Subscribe(7, Noting("b")), "Event '7' not allow multi handler.");
     EXPECT_FAILS(strict.FireNow({}, TestEvent::Create(8)), "Event '8' not allow no handler.");
+    EXPECT_EQ(strict.Refusal(8), "Event '8' not allow no handler.");
+    EXPECT_EQ(strict.Refusal(7), std::nullopt);
+    EXPECT_EQ(pool.Refusal(8), std::nullopt);
     strict.SetDefaultHandler(Noting("default"));
+    EXPECT_EQ(strict.Refusal(8), std::nullopt);
     strict.FireNow({}, TestEvent::Create(7));
     strict.FireNow({}, TestEvent::Create(8));
     EXPECT_EQ(trace, "a7 default8 ");

@@ -173,11 +173,13 @@ void WebSocketClient::OnMessage(ByteView frame) {
     } catch (...) {
         problem = "unknown error";
     }
-    if (packet && m_MessageHandlers.Count(packet->Id()) == 0) {
+    if (packet) {
         // The peer's mistake, and so no reason to hold up the modules that update after this one.
-        RaiseError(Format("A packet was dropped: Event '{0}' not allow no handler.", packet->Id()));
-    } else if (packet) {
-        m_MessageHandlers.FireNow(Sender(), std::move(packet));
+        if (const auto refusal = m_MessageHandlers.Refusal(packet->Id())) {
+            RaiseError(Format("A packet was dropped: {0}", *refusal));
+        } else {
+            m_MessageHandlers.FireNow(Sender(), std::move(packet));
+        }
     } else {
         RaiseError(
             Format("A frame could not be decoded: {0}", problem.empty() ? "no packet" : problem));
