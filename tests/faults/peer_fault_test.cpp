@@ -1,7 +1,5 @@
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "faults/fault_support.h"
 #include "platform/runtime/composite_format.h"
@@ -17,7 +15,6 @@
 namespace QL::Testing {
 namespace {
 
-namespace fs = std::filesystem;
 using Platform::Format;
 using Sample::WebSocketPeer;
 
@@ -172,18 +169,21 @@ TEST(GameServerFaults, AMessagePastTheBoundClosesTheChannelAndTheLaunchSaysWhyIt
               "");
 }
 
-TEST(GameServerFaults, APacketWithoutAHandlerEveryFrameHoldsNothingUp) {
+TEST(GameServerFaults, PacketsWithoutAHandlerHoldNothingUp) {
     namespace Protocol = SampleGame::Protocol;
+    // Were each to cost the modules a frame, either burst alone would outlast the 30 s that the
+    // launch has at 60 frames a second.
+    constexpr int Burst = 2'000;
     GameServerFault fault([](WebSocketPeer& peer) {
-        const auto unknown = [&] { peer.SendBinary(Protocol::Encode({99, "?"})); };
+        const std::string unknown = Protocol::Encode({99, "?"});
         if (const auto hello = peer.Receive()) {
-            unknown();
-            peer.SendBinary(Protocol::Encode({Protocol::HelloId, "welcome"}));
-            // The server's own pace, about one a frame; the test itself waits for nothing.
-            for (;;) {
-                unknown();
-                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            for (int i = 0; i < 2 * Burst; ++i) {
+                if (i == Burst) {
+                    peer.SendBinary(Protocol::Encode({Protocol::HelloId, "welcome"}));
+                }
+                peer.SendBinary(unknown);
             }
+            peer.Linger();
         }
     });
     const Measured measured = Launch(fault.data, fault.accounts.Url(), "done", 30);
