@@ -113,12 +113,14 @@ public:
         if (!m_LoadingSceneAssets.empty()) {
             throw FrameworkException("Cannot Change Main Scene when other scene is loading");
         }
+        // The load may refuse the location on the spot, so it goes first. It ends in a later frame
+        // at the earliest, when the additive scenes below are already on their way out.
+        Load(WithExtension(location), {true, activeOnLoad, std::move(callback)});
         for (const std::string& name : GetLoadedSceneAssetNames()) {
             if (const SceneInfo& info = m_LoadedSceneAssets.at(name); !info.isMainScene) {
                 Unload(name, info.sceneName);
             }
         }
-        Load(WithExtension(location), {true, activeOnLoad, std::move(callback)});
     }
 
 private:

@@ -523,7 +523,16 @@ TEST_F(Scenes, WhoseLoadThrowsLeaveNoRecordBehind) {
     EXPECT_FAILS(scenes->LoadAdditionScene("Odd", true, note), "cannot find resource only.cn.res");
     EXPECT_FALSE(scenes->SceneIsLoading("Odd"));
     scenes->ChangeMainScene("Town", true, note);
-    EXPECT_THAT(Settle(), ElementsAre("Town*"));
+    scenes->LoadAdditionScene("Fx", false, note);
+    EXPECT_THAT(Settle(), ElementsAre("Town*", "Fx"));
+
+    EXPECT_FAILS(scenes->ChangeMainScene("Odd", true, note), "cannot find resource only.cn.res");
+    EXPECT_THAT(scenes->GetLoadingSceneAssetNames(), IsEmpty());
+    EXPECT_THAT(scenes->GetUnloadingSceneAssetNames(), IsEmpty());
+    EXPECT_THAT(scenes->GetLoadedSceneAssetNames(), ElementsAre("Fx", "Town"));
+    StepFrames(3);
+    EXPECT_THAT(Present(), ElementsAre("Town*", "Fx"));
+    EXPECT_THAT(trace, ElementsAre("Town", "Fx"));
 }
 
 TEST_F(Scenes, AreAllTakenAwayAtTheEndWhereverTheyAre) {
