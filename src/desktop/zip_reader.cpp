@@ -129,6 +129,8 @@ public:
         return count;
     }
 
+    [[nodiscard]] bool CanWrite() const override { return false; }
+
     void Write(ByteView /*bytes*/) override {
         throw std::logic_error("An entry of a zip can not be written.");
     }

@@ -17,8 +17,10 @@ namespace {
 using Utility::Text::Format;
 
 /// Refuses to grow beyond what a manifest may be, however well its bytes were compressed.
+/// Only takes bytes: they are read back from `bytes`.
 class InflatedManifest final : public Platform::PositionedStream {
 public:
+    [[nodiscard]] bool CanRead() const override { return false; }
     [[nodiscard]] std::size_t Read(ByteSpan /*buffer*/) override { return 0; }
     [[nodiscard]] std::int64_t Length() const override { return std::ssize(bytes); }
 
