@@ -219,7 +219,8 @@ private:
             [this, name](const auto&...) { m_UnloadingSceneAssets.erase(name); });
         Res::UnloadScene(sceneName, callbacks, std::move(userData));
         m_LoadedSceneAssets.erase(name);
-        m_UnloadingSceneAssets.try_emplace(name).first->second.sceneName = sceneName;
+        m_UnloadingSceneAssets.try_emplace(std::move(name)).first->second.sceneName =
+            std::move(sceneName);
     }
 
     Scenes m_LoadedSceneAssets;
