@@ -57,6 +57,16 @@ protected:
         Force({{.body = R"({"code": 0, "msg": "", "content": )" + content + "}"}});
     }
 
+    /// Sends one request of each kind whose answer is read the same way, and waits for them.
+    void AskEveryKind() {
+        login.GetWebInfo(Note("info"));
+        login.GuestLogin(1, Note("guest"));
+        login.Login(Note("login"));
+        login.AccountLogin("a", "b", Note("account"));
+        login.CheckOpenIDBind({}, Note("check"));
+        Settle();
+    }
+
     WebManager::Listener Hear(const std::string& name) {
         return [this, name](const std::string& content) { trace.push_back(name + content); };
     }
@@ -338,12 +348,7 @@ TEST_F(Account, AMalformedAnswerIsDroppedWholeAndNotQuoted) {
     const auto table = WebInfo::Instance().Info();
     const std::string token = record.token();
     const auto expectDropped = [&] {
-        login.GetWebInfo(Note("info"));
-        login.GuestLogin(1, Note("guest"));
-        login.Login(Note("login"));
-        login.AccountLogin("a", "b", Note("account"));
-        login.CheckOpenIDBind({}, Note("check"));
-        Settle();
+        AskEveryKind();
         EXPECT_THAT(TakeErrors(),
                     AllOf(SizeIs(5), Each(AllOf(HasSubstr("dropped"), Not(HasSubstr("SECRET"))))));
         EXPECT_THAT(trace, IsEmpty());
@@ -383,12 +388,7 @@ TEST_F(Account, AVerifyAnswerWithoutContentEndsTheAccountLoginWithTheOpenidThatI
     Settle();
     std::ignore = phone.TakeCalls();
     Force({{.body = R"({"code": 0, "msg": ""})"}});
-    login.GetWebInfo(Note("info"));
-    login.GuestLogin(1, Note("guest"));
-    login.Login(Note("login"));
-    login.AccountLogin("a", "b", Note("account"));
-    login.CheckOpenIDBind({}, Note("check"));
-    Settle();
+    AskEveryKind();
     EXPECT_THAT(TakeErrors(), AllOf(SizeIs(4), Each(HasSubstr("dropped"))));
     EXPECT_THAT(trace, ElementsAre("account"));
     EXPECT_EQ(record.openId(), "open1");
