@@ -22,14 +22,5 @@ function(ql_add_layer layer)
     target_link_libraries(ql_${layer} PUBLIC ql_${layer}_headers PRIVATE ${arg_LIBRARIES})
 endfunction()
 
-# ql_add_code_module(<name> <sources>...)
-#
-# Makes a shared object that is loaded at run time and enters its types in the registry as <name>.
-function(ql_add_code_module name)
-    add_library(${name} MODULE ${ARGN})
-    set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden)
-    target_compile_definitions(${name} PRIVATE QL_CODE_MODULE="${name}")
-    target_link_libraries(${name} PRIVATE ql)
-    # The registry and the pools keep pointers into a module's code for the rest of the run.
-    target_link_options(${name} PRIVATE LINKER:-z,nodelete)
-endfunction()
+# ql_add_code_module, which the installed package offers too.
+include(${CMAKE_CURRENT_LIST_DIR}/code_module.cmake)
