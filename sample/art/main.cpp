@@ -2,7 +2,8 @@
 //
 //     ql-sample-art <folder>
 //
-// The packer makes the same files itself when it packs the update.
+// The build writes them into a content folder of the sample's update, which the packer packs as
+// resources.json describes.
 
 #include <iostream>
 

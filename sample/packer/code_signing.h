@@ -7,7 +7,7 @@
 
 namespace QL::Sample {
 
-/// The Ed25519 key that the game's code is signed with. Its private half stays in the build folder
+/// The Ed25519 key that the game's code is signed with. Its private half stays in the key store
 /// and is never published; the package carries the public half. Failures throw std::runtime_error.
 class CodeSigningKey {
 public:

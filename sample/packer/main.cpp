@@ -1,49 +1,40 @@
-// Packs the sample's two releases: version 1 as the package of an Android build, and the update,
-// version 2 or later, as the tree that the CDN serves to bring a device up to date.
-//
-//     ql-sample-packer [--app-version <version>] <sample folder> <output folder> <SampleProtocol>
-//                      <SampleGame> <SampleGame 2>
-//
-// The last three are the built code: the metadata supplement, and the game's code as the package
-// and as the update ship it. The output folder receives "package/", "cdn/Android/" and the private
-// code-signing key, which is made on the first run and kept. Both releases belong to the
-// application's version 1.0.0, unless --app-version names another, as a later build of the
-// application would ship.
+// ql-packer: turns a game's content into its package, and publishes its updates into a CDN folder.
+// A game is its content folders, the resource manifest that describes them, its code modules, its
+// key store and the version that its CDN serves. `ql-packer --help` shows the command line.
 
 #include <iostream>
-#include <sstream>
-#include <string>
-#include <vector>
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "base/utility/verifier.h"
+#include "base/utility/compression.h"
+#include "base/utility/default_compression_helper.h"
 #include "platform/runtime/base64.h"
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/json.h"
 #include "resource/manifest/manifest_file.h"
-#include "resource/res.h"
-#include "sample/art/art.h"
 #include "sample/content_builder.h"
-#include "sample/packer/code_signing.h"
+#include "sample/packer/game_content.h"
+#include "sample/packer/key_store.h"
+#include "sample/packer/publishing.h"
 
 namespace QL::Sample {
 namespace {
 
 namespace fs = std::filesystem;
 using Platform::Format;
-using enum Resource::LoadType;
 
-constexpr std::string_view DefaultAppVersion = "1.0.0";
-
-/// The package's identity. The account service knows it as the game's build for Google Play.
-constexpr std::string_view Identifier = "com.qv.mirefen.google";
-
-Bytes ToBytes(std::string_view text) {
-    const ByteView bytes = AsBytes(text);
-    return {bytes.begin(), bytes.end()};
-}
+struct Options {
+    fs::path manifest;
+    std::vector<std::string> content;
+    std::string keys;
+    std::string appVersion;
+    std::string platform;
+    fs::path output;
+    fs::path cdn;
+    bool isLocal = false;
+};
 
 Bytes Read(const fs::path& file) {
     auto bytes = Platform::ReadFile(file.string());
@@ -51,190 +42,201 @@ Bytes Read(const fs::path& file) {
                  : throw std::runtime_error(Format("Cannot read {0}.", file.string()));
 }
 
-struct Code {
-    Bytes protocol;
-    Bytes game;
-    Bytes gameUpdate;
+struct Game {
+    GameDescription description;
+    KeyStore keys;
+    CodeSigningKey key;
+    ContentSource release;
 };
 
-/// The files of a release: those of content/, and in the update those of update/ over them.
-class ReleaseFiles {
-public:
-    ReleaseFiles(const fs::path& sample, int version)
-        : m_Content(sample / "content"), m_Update(sample / "update"), m_Version(version) {}
-
-    /// Under the names that the game asks Res for.
-    [[nodiscard]] Files Assets(std::initializer_list<std::string_view> names) const {
-        Files assets;
-        for (const std::string_view name : names) {
-            const fs::path update = m_Update / name;
-            assets[Res::GetAssetPath(name)] =
-                Read(m_Version >= 2 && fs::exists(update) ? update : m_Content / name);
-        }
-        return assets;
+Game Load(const Options& options) {
+    GameDescription description = GameDescription::Read(options.manifest);
+    if (!options.appVersion.empty()) {
+        description.appVersion = options.appVersion;
     }
-
-private:
-    fs::path m_Content;
-    fs::path m_Update;
-    int m_Version;
-};
-
-ContentSource Release(const fs::path& sample, const std::string& appVersion, int version,
-                      const Code& code) {
-    const ReleaseFiles files(sample, version);
-    const auto codeFile = [](std::string_view name, const Bytes& image) {
-        return Files{{Res::GetAssetPath(name), image}};
-    };
-    ContentSource release{.nativeVersion = appVersion,
-                          .resourceVersion = version,
-                          .appendHash = true,
-                          .compressManifest = true};
-    release.resources = {
-        // What the launch screen shows before anything has been downloaded: loose and plain.
-        {.name = "ui/launch",
-         .assets = files.Assets(
-             {"Prefab/Panel/LaunchContent.prefab", "Prefab/Panel/AlertPanel.prefab",
-              "Prefab/Panel/AndroidPermissionInfo.prefab", "Prefab/Panel/GotoSettingsInfo.prefab",
-              "Prefab/Panel/RepairPanel.prefab"})},
-        {.name = "config",
-         .loadType = LoadFromBinary,
-         .assets = files.Assets({"Config/DllConfig.json"})},
-        // The game's code, signed, in a container, and masked at its start.
-        {.name = "code/sampleprotocol",
-         .loadType = LoadFromBinaryAndQuickDecrypt,
-         .fileSystemName = "code",
-         .assets = codeFile("AotDlls/SampleProtocol.bytes", code.protocol)},
-        {.name = "code/samplegame",
-         .loadType = LoadFromBinaryAndQuickDecrypt,
-         .fileSystemName = "code",
-         .assets =
-             codeFile("HotfixDlls/SampleGame.bytes", version >= 2 ? code.gameUpdate : code.game)},
-        // One text in each language, masked as a whole. A device fetches only its language's.
-        {.name = "text/greeting",
-         .variant = "cn",
-         .loadType = LoadFromMemoryAndDecrypt,
-         .assets = files.Assets({"Text/Greeting@CN.txt"})},
-        {.name = "text/greeting",
-         .variant = "tw",
-         .loadType = LoadFromMemoryAndDecrypt,
-         .assets = files.Assets({"Text/Greeting@TW.txt"})},
-        // On the CDN alone, until the game first asks for it.
-        {.name = "text/credits",
-         .loadType = LoadFromStreamAndDecrypt,
-         .updateTag = Resource::UpdateTag::OnDemand,
-         .assets = files.Assets({"Text/Credits.txt"})},
-        {.name = "scenes/main",
-         .loadType = LoadFromMemory,
-         .fileSystemName = "game",
-         .assets = files.Assets({"Scenes/Main.orvex"})},
-    };
-    if (version >= 2) {
-        release.resources.push_back({.name = "text/news",
-                                     .loadType = LoadFromMemory,
-                                     .fileSystemName = "game",
-                                     .assets = files.Assets({"Text/News.txt"})});
-        // Drawn and composed by the packer itself; the package stays without them.
-        Files art;
-        Files music;
-        for (auto& [name, contents] : Art::Assets()) {
-            (name.ends_with(".wav") ? music : art)[Res::GetAssetPath(name)] = std::move(contents);
-        }
-        release.resources.push_back({.name = "art/scene", .assets = std::move(art)});
-        release.resources.push_back({.name = "audio/bgm", .assets = std::move(music)});
-        // The camera's renderer with the shaders that its effects draw with, all in one archive,
-        // where the renderer and its material find them.
-        Files effects = files.Assets(
-            {"Effects/Scene.renderer", "Effects/RadialBlur.mat", "Effects/Scene.volume.json"});
-        for (const auto& shader : fs::directory_iterator(QL_EFFECT_SHADERS_PATH)) {
-            if (shader.path().extension() == ".glsl") {
-                const std::string name = "Effects/Shaders/" + shader.path().filename().string();
-                effects[Res::GetAssetPath(name)] = Read(shader.path());
-            }
-        }
-        release.resources.push_back({.name = "effects/scene", .assets = std::move(effects)});
+    KeyStore keys(options.keys.empty() ? KeyStore::DefaultRoot() : fs::path(options.keys),
+                  description.identifier);
+    CodeSigningKey key = keys.SigningKey();
+    std::vector<ContentFolder> folders;
+    for (const std::string& folder : options.content) {
+        folders.push_back(ContentFolder::Parse(folder));
     }
-    return release;
+    ContentSource release = DescribeRelease(description, CollectContent(folders),
+                                            [&key](ByteView code) { return key.Sign(code); });
+    return {std::move(description), std::move(keys), std::move(key), std::move(release)};
 }
 
-Bytes PlayerFile(const fs::path& sample, const std::string& appVersion, const CodeSigningKey& key) {
-    const Platform::Json player = {
-        {"platform", "Android"},
-        {"identifier", Identifier},
-        {"version", appVersion},
-        {"launchScene", "Launch.scene"},
-        {"publishSettings", Platform::ParseJson(AsText(Read(sample / "publish_settings.json")))},
-        {"codeSigningKey", Platform::ToBase64(key.PublicKey())}};
-    return ToBytes(player.dump(2) + "\n");
-}
-
-/// 2 at first, and one more whenever the files change: a device that holds the last version
-/// patches again only when the version differs. The output folder keeps the last one.
-int UpdateVersion(const fs::path& output, const Files& files) {
-    std::string summary;
-    for (const auto& [name, contents] : files) {
-        if (name != Resource::ResManifestFileName) {
-            summary += Format("{0} {1}\n", name, Utility::Verifier::GetCrc32(contents));
-        }
-    }
-    const std::string digest = std::to_string(Utility::Verifier::GetCrc32(ToBytes(summary)));
-    const fs::path record = output / "published-version.txt";
-    int version = 2;
-    std::string published;
-    if (const auto last = Platform::ReadFile(record.string())) {
-        std::istringstream(std::string(AsText(*last))) >> version >> published;
-        version += published == digest ? 0 : 1;
-    }
-    WriteFiles(Files{{record.filename().string(), ToBytes(Format("{0} {1}\n", version, digest))}},
-               output);
-    return version;
-}
-
-void Pack(const std::string& appVersion, const fs::path& sample, const fs::path& output,
-          const fs::path& protocol, const fs::path& game, const fs::path& gameUpdate) {
-    const CodeSigningKey key = CodeSigningKey::LoadOrCreate(output / "code-signing-key.pem");
-    const Code code{key.Sign(Read(protocol)), key.Sign(Read(game)), key.Sign(Read(gameUpdate))};
-
+Files Package(const Game& game, const std::string& platform) {
+    ContentSource release = game.release;
+    // What a device holds before its first update.
+    release.resourceVersion = 1;
     Files package;
-    for (auto& [name, contents] : Content(Release(sample, appVersion, 1, code)).PackageFiles()) {
+    for (auto& [name, contents] : Content(release).PackageFiles()) {
         package["assets/" + name] = std::move(contents);
     }
-    package["player.json"] = PlayerFile(sample, appVersion, key);
-    package["Launch.scene"] = Read(sample / "Launch.scene");
-    fs::remove_all(output / "package");
-    WriteFiles(package, output / "package");
+    const GameDescription& description = game.description;
+    Platform::Json player = {{"platform", platform},
+                             {"identifier", description.identifier},
+                             {"version", description.appVersion},
+                             {"launchScene", description.launchScene.filename().string()}};
+    if (description.publishSettings) {
+        player["publishSettings"] = Platform::ParseJson(AsText(Read(*description.publishSettings)));
+    }
+    player["codeSigningKey"] = Platform::ToBase64(game.key.PublicKey());
+    const std::string text = player.dump(2) + "\n";
+    package["player.json"] = Bytes(AsBytes(text).begin(), AsBytes(text).end());
+    package[description.launchScene.filename().string()] = Read(description.launchScene);
+    return package;
+}
 
-    const int version =
-        UpdateVersion(output, Content(Release(sample, appVersion, 2, code)).CdnFiles());
-    fs::remove_all(output / "cdn");
-    WriteFiles(Content(Release(sample, appVersion, version, code)).CdnFiles(),
-               output / "cdn" / "Android");
-    std::cout << Format("Packed version 1 into {0}, and version {1} into {2}.\n",
-                        (output / "package").string(), version,
-                        (output / "cdn" / "Android").string());
+Files ReadFolder(const fs::path& folder) {
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().lexically_relative(folder).generic_string()] = Read(entry.path());
+        }
+    }
+    return files;
+}
+
+/// Whether the packages hold the same. A manifest's bytes and a container's differ each time they
+/// are written, even for the same contents; the manifest describes every resource in a container by
+/// its length and its hash codes, so equal manifests mean equal containers.
+bool IsSamePackage(Files held, Files packed) {
+    const std::string manifest = "assets/" + std::string(Resource::ResManifestFileName);
+    const auto heldManifest = held.extract(manifest);
+    const auto packedManifest = packed.extract(manifest);
+    for (Files* files : {&held, &packed}) {
+        for (auto& [name, contents] : *files) {
+            if (name.ends_with("." + std::string(Resource::FileSystemExt))) {
+                contents.clear();
+            }
+        }
+    }
+    if (held != packed || !heldManifest || !packedManifest) {
+        return false;
+    }
+    try {
+        return Resource::ReadManifest(heldManifest.mapped(), "local").GetContents() ==
+               Resource::ReadManifest(packedManifest.mapped(), "local").GetContents();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+/// Writes the package as a whole, and keeps the one that it replaces beside it as
+/// "<output>.previous", so that an update can be tried against the release before.
+int RunPackage(const Options& options) {
+    const Game game = Load(options);
+    const std::string platform =
+        options.platform.empty() ? game.description.packagePlatform : options.platform;
+    const Files package = Package(game, platform);
+    const fs::path output = options.output.lexically_normal();
+    if (fs::is_directory(output) && IsSamePackage(ReadFolder(output), package)) {
+        std::cout << Format("The package in {0} is up to date.\n", output.string());
+        return 0;
+    }
+    const fs::path fresh = output.string() + ".new";
+    const fs::path previous = output.string() + ".previous";
+    fs::remove_all(fresh);
+    WriteFiles(package, fresh);
+    if (fs::exists(output)) {
+        fs::remove_all(previous);
+        fs::rename(output, previous);
+    }
+    fs::rename(fresh, output);
+    std::cout << Format("Packed the package of {0} {1} for {2} into {3}.\n",
+                        game.description.identifier, game.description.appVersion, platform,
+                        output.string());
+    return 0;
+}
+
+int RunPublish(const Options& options) {
+    const Game game = Load(options);
+    const Publication publication = Publish(game.release, options.cdn, game.description.platforms,
+                                            options.isLocal ? nullptr : &game.keys);
+    std::string folders;
+    for (const std::string& platform : game.description.platforms) {
+        folders += (folders.empty() ? "" : ", ") + (options.cdn / platform).string();
+    }
+    std::cout << (publication.isNew
+                      ? Format("Published version {0} into {1}; files written: {2}.\n",
+                               publication.version, folders, publication.written)
+                      : Format("{0} serves this content already, as version {1}; files "
+                               "written: {2}.\n",
+                               folders, publication.version, publication.written));
+    return 0;
+}
+
+void AddCommon(CLI::App& command, Options& options) {
+    command
+        .add_option("--manifest", options.manifest,
+                    "the game's resource manifest, a JSON file: which content files make each "
+                    "resource, and how it travels")
+        ->required();
+    command
+        .add_option("--content", options.content,
+                    "a content folder, or a file, as [<name>=]<path>: a folder's files are named "
+                    "by their paths inside it, under <name>/ if given; a file is the asset "
+                    "<name>. Repeat it: a later one's file replaces an earlier one's of the same "
+                    "name")
+        ->required();
+    command.add_option("--keys", options.keys,
+                       "the key store: the code-signing key and the last published version are "
+                       "kept in <keys>/<identifier>/, and made there on the first run. By default "
+                       "$QL_KEY_STORE, or else ${XDG_CONFIG_HOME:-~/.config}/ql/keys");
+    command.add_option("--app-version", options.appVersion,
+                       "the application version that the content belongs to, in place of the "
+                       "manifest's \"appVersion\"");
 }
 
 }  // namespace
 }  // namespace QL::Sample
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::string appVersion(QL::Sample::DefaultAppVersion);
-    if (arguments.size() == 7 && arguments[0] == "--app-version" && !arguments[1].empty()) {
-        appVersion = arguments[1];
-        arguments.erase(arguments.begin(), arguments.begin() + 2);
-    }
-    if (arguments.size() != 5) {
-        std::cerr << "usage: ql-sample-packer [--app-version <version>] <sample folder> "
-                     "<output folder> <SampleProtocol> <SampleGame> <SampleGame 2>\n";
-        return 2;
+    using namespace QL::Sample;
+    Options options;
+    CLI::App app(
+        "Packs a game's content into its package, and publishes its updates into a CDN "
+        "folder.",
+        "ql-packer");
+    app.require_subcommand(1);
+    CLI::App* package = app.add_subcommand(
+        "package",
+        "pack the package that an application build ships: player.json, the launch "
+        "scene and assets/ with every prerequisite resource, at version 1. A package "
+        "that it replaces is kept as <output>.previous");
+    AddCommon(*package, options);
+    package->add_option("--output", options.output, "the package's folder")->required();
+    package
+        ->add_option("--platform", options.platform,
+                     "the platform that the package acts as, in place of the manifest's")
+        ->check(CLI::IsMember(Platforms));
+    CLI::App* publish = app.add_subcommand(
+        "publish",
+        "publish the content as the next update: into <cdn>/<platform>/ for each "
+        "platform that the manifest names, keeping the files there, resources first "
+        "and each manifest last. The version is one more than the highest that the CDN "
+        "folder or the key store names; content that the CDN serves already is not "
+        "published again");
+    AddCommon(*publish, options);
+    publish->add_option("--cdn", options.cdn, "the CDN folder, which keeps every release")
+        ->required();
+    publish->add_flag("--local", options.isLocal,
+                      "the CDN folder only tries updates out on this machine: its version counts "
+                      "on from the folder alone, and the key store's record of the published "
+                      "version is neither read nor changed");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error);
     }
     try {
-        QL::Sample::Pack(appVersion, arguments[0], arguments[1], arguments[2], arguments[3],
-                         arguments[4]);
-        return 0;
+        QL::Utility::Compression::SetCompressionHelper(
+            std::make_shared<QL::DefaultCompressionHelper>());
+        return package->parsed() ? RunPackage(options) : RunPublish(options);
     } catch (const std::exception& error) {
-        std::cerr << "ql-sample-packer: " << error.what() << "\n";
+        std::cerr << "ql-packer: " << error.what() << "\n";
         return 1;
     }
 }

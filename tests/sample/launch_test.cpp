@@ -106,7 +106,9 @@ TEST_F(SampleLaunch, AnApplicationUpdateDropsTheSandboxOfTheEarlierVersion) {
     ASSERT_EQ(Downloads(), FirstDownloads);
 
     const TempDirectory later;
-    ASSERT_EQ(RunPacker(QL_SAMPLE_SOURCE_PATH, later.Path(), {"--app-version", "1.1.0"}), 0);
+    const SampleSources sample{.keys = later / "keys", .options = {"--app-version", "1.1.0"}};
+    ASSERT_EQ(sample.Package(later / "package").status, 0);
+    ASSERT_EQ(sample.Publish(later / "cdn").status, 0);
     Sample::SampleServices laterServices{{.cdnRoot = later / "cdn"}};
     const Launch updated{.package = later / "package", .services = &laterServices};
     const auto first = Run(updated);

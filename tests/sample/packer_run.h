@@ -6,37 +6,93 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace QL::Testing {
 
-/// Runs the sample's packer on `sources` into `output`, as the build does, with `options` before
-/// them and its standard output thrown away. Answers its exit status, or -1 when it did not run
-/// or did not exit.
-inline int RunPacker(const std::string& sources, const std::string& output,
-                     const std::vector<std::string>& options = {}) {
-    std::vector<std::string> words = {QL_PACKER_PATH};
-    words.insert(words.end(), options.begin(), options.end());
-    words.insert(words.end(), {sources, output, QL_SAMPLE_PROTOCOL_PATH, QL_SAMPLE_GAME_PATH,
-                               QL_SAMPLE_GAME_UPDATE_PATH});
+struct PackerRun {
+    /// -1 when it did not run or did not exit.
+    int status = -1;
+    std::string err;
+};
+
+/// Runs ql-packer with the arguments, its standard output thrown away.
+inline PackerRun RunPacker(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), QL_PACKER_PATH);
     std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
+    for (std::string& word : arguments) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        return {};
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
     pid_t packer = 0;
     const int failure = posix_spawn(&packer, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (failure != 0 || waitpid(packer, &status, 0) != packer || !WIFEXITED(status)) {
-        return -1;
+    ::close(pipe[1]);
+    PackerRun run;
+    char buffer[4096];
+    for (ssize_t length = 0; (length = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        run.err.append(buffer, static_cast<std::size_t>(length));
     }
-    return WEXITSTATUS(status);
+    ::close(pipe[0]);
+    int status = 0;
+    if (failure == 0 && waitpid(packer, &status, 0) == packer && WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    return run;
 }
+
+/// The sample as its build packs it, from `sources`: a folder that holds what sample/ does.
+struct SampleSources {
+    std::string sources = QL_SAMPLE_SOURCE_PATH;
+    std::string keys;
+    /// More options, as "--app-version".
+    std::vector<std::string> options;
+
+    [[nodiscard]] std::vector<std::string> Arguments(const char* command,
+                                                     const std::string& game) const {
+        std::vector<std::string> arguments = {
+            command,
+            "--manifest",
+            sources + "/resources.json",
+            "--keys",
+            keys,
+            "--content",
+            sources + "/content",
+            "--content",
+            "AotDlls/SampleProtocol.bytes=" QL_SAMPLE_PROTOCOL_PATH,
+            "--content",
+            "HotfixDlls/SampleGame.bytes=" + game};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return arguments;
+    }
+
+    /// The package, of content/ and the code's first build.
+    [[nodiscard]] PackerRun Package(const std::string& output) const {
+        auto arguments = Arguments("package", QL_SAMPLE_GAME_PATH);
+        arguments.insert(arguments.end(), {"--output", output});
+        return RunPacker(arguments);
+    }
+
+    /// The update: update/, the art, the shaders and the code's update over the package's.
+    [[nodiscard]] PackerRun Publish(const std::string& cdn,
+                                    const std::string& game = QL_SAMPLE_GAME_UPDATE_PATH) const {
+        auto arguments = Arguments("publish", game);
+        arguments.insert(
+            arguments.end(),
+            {"--content", sources + "/update", "--content", QL_SAMPLE_BUILD_PATH "/art",
+             "--content", "Effects/Shaders=" QL_EFFECT_SHADERS_PATH, "--cdn", cdn});
+        return RunPacker(arguments);
+    }
+};
 
 }  // namespace QL::Testing

@@ -1,8 +1,13 @@
 #include <filesystem>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "base/utility/compression.h"
 #include "base/utility/default_compression_helper.h"
+#include "platform/runtime/base64.h"
 #include "platform/runtime/file_stream.h"
+#include "platform/runtime/json.h"
 #include "resource/manifest/manifest_file.h"
 #include "sample/packer_run.h"
 #include "support/checks.h"
@@ -13,44 +18,187 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The packer, run on a copy of the sample's sources into a folder of its own.
+constexpr const char* Identifier = "com.qv.mirefen.google";
+
+/// The files below a folder, by their paths inside it.
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            names.insert(entry.path().lexically_relative(folder).string());
+        }
+    }
+    return names;
+}
+
+/// The packer, run on a copy of the sample's sources, with a key store and a CDN folder of its own.
 class Packer : public ::testing::Test {
 protected:
     Packer() {
         Utility::Compression::SetCompressionHelper(std::make_shared<DefaultCompressionHelper>());
-        for (const char* name : {"content", "update", "Launch.scene", "publish_settings.json"}) {
-            fs::copy(fs::path(QL_SAMPLE_SOURCE_PATH) / name, fs::path(sources.Path()) / name,
+        fs::create_directories(directory / "sources");
+        for (const char* name :
+             {"content", "update", "resources.json", "Launch.scene", "publish_settings.json"}) {
+            fs::copy(fs::path(QL_SAMPLE_SOURCE_PATH) / name, fs::path(directory / "sources") / name,
                      fs::copy_options::recursive);
         }
     }
 
-    /// The version that the CDN's tree was packed as.
-    int Pack() const {
-        EXPECT_EQ(RunPacker(sources.Path(), output.Path()), 0);
-        const auto manifest = output.Read("cdn/Android/ResManifest.dat");
-        return Resource::ReadManifest(manifest.value(), "update").ResourceVersion();
+    /// The version that the CDN serves after a publication.
+    [[nodiscard]] int Publish(const SampleSources& sources) const {
+        const PackerRun run = sources.Publish(directory / "cdn");
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto manifest = directory.Read("cdn/Android/ResManifest.dat");
+        return manifest ? Resource::ReadManifest(*manifest, "update").ResourceVersion() : 0;
     }
 
-    TempDirectory sources;
-    TempDirectory output;
+    [[nodiscard]] int Publish() const { return Publish(sample); }
+
+    TempDirectory directory;
+    SampleSources sample{.sources = directory / "sources", .keys = directory / "keys"};
 };
 
-TEST_F(Packer, CountsTheUpdatesVersionUpOnlyWhenItsFilesChangeAndKeepsItsKey) {
-    EXPECT_EQ(Pack(), 2);
-    const auto player = output.Read("package/player.json");
-    EXPECT_EQ(fs::status(output / "code-signing-key.pem").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(Resource::ReadManifest(output.Read("package/assets/ResManifest.dat").value(), "local")
-                  .ResourceVersion(),
-              1);
+TEST_F(Packer, CountsOnFromTheCdnOrTheKeyStoreOnlyWhenTheContentChangesAndKeepsOldFiles) {
+    EXPECT_EQ(Publish(), 2);
+    EXPECT_EQ(
+        fs::status(directory / "keys/com.qv.mirefen.google/code-signing-key.pem").permissions(),
+        fs::perms::owner_read | fs::perms::owner_write);
+    const std::set<std::string> first = Names(directory / "cdn");
+    const auto manifest = directory.Read("cdn/Android/ResManifest.dat");
 
-    EXPECT_EQ(Pack(), 2);
-    EXPECT_EQ(output.Read("package/player.json"), player);
+    EXPECT_EQ(Publish(), 2);
+    EXPECT_EQ(directory.Read("cdn/Android/ResManifest.dat"), manifest);
 
-    sources.Write("update/Text/News.txt", AsBytes("新闻：又一版。"));
-    EXPECT_EQ(Pack(), 3);
-    sources.Write("update/Text/Extra.txt", AsBytes("not packed: no resource names it"));
-    EXPECT_EQ(Pack(), 3);
+    directory.Write("sources/update/Text/News.txt", AsBytes("新闻：又一版。"));
+    EXPECT_EQ(Publish(), 3);
+    const std::set<std::string> second = Names(directory / "cdn");
+    EXPECT_TRUE(std::ranges::includes(second, first));
+    // The manifest, and the one container that holds the news.
+    EXPECT_EQ(second.size(), first.size() + 1);
+
+    // Another machine, without the key store's record: the CDN folder says where it was.
+    fs::remove(directory / "keys/com.qv.mirefen.google/published-version");
+    directory.Write("sources/update/Text/News.txt", AsBytes("新闻：第三版。"));
+    EXPECT_EQ(Publish(), 4);
+
+    // A CDN folder that starts empty, as a new upload's: the key store says where it was.
+    fs::remove_all(directory / "cdn");
+    EXPECT_EQ(Publish(), 5);
+    // Another application version is other content, even with the same files.
+    EXPECT_EQ(Publish({.sources = sample.sources,
+                       .keys = sample.keys,
+                       .options = {"--app-version", "1.1.0"}}),
+              6);
+}
+
+TEST_F(Packer, PacksANewFileThatAResourceNamesAndRefusesOneThatNoneDoes) {
+    ASSERT_EQ(Publish(), 2);
+    directory.Write("sources/update/Effects/Extra.mat", AsBytes("{}"));
+    EXPECT_EQ(Publish(), 3);
+    const auto manifest =
+        Resource::ReadManifest(directory.Read("cdn/Android/ResManifest.dat").value(), "update");
+    EXPECT_TRUE(std::ranges::any_of(manifest.GetAssets(),
+                                    [](const auto& asset) { return asset.Name == "Extra.mat"; }));
+
+    directory.Write("sources/update/Text/Extra.txt", AsBytes("no resource names it"));
+    const PackerRun refused = sample.Publish(directory / "cdn");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("\"Text/Extra.txt\""));
+    EXPECT_THAT(refused.err, HasSubstr("belongs to no resource"));
+    EXPECT_EQ(
+        Resource::ReadManifest(directory.Read("cdn/Android/ResManifest.dat").value(), "update")
+            .ResourceVersion(),
+        3);
+}
+
+TEST_F(Packer, KeepsThePackageThatItReplacesAndSignsWithTheStoresKey) {
+    const fs::path package = directory / "package";
+    ASSERT_EQ(sample.Package(package).status, 0);
+    const auto player = Platform::ParseJson(AsText(directory.Read("package/player.json").value()));
+    EXPECT_EQ(player.at("identifier"), Identifier);
+    EXPECT_EQ(
+        Resource::ReadManifest(directory.Read("package/assets/ResManifest.dat").value(), "local")
+            .ResourceVersion(),
+        1);
+    const std::string key = player.at("codeSigningKey");
+
+    ASSERT_EQ(sample.Package(package).status, 0);
+    EXPECT_FALSE(fs::exists(directory / "package.previous"));
+
+    directory.Write("sources/content/Text/Credits.txt", AsBytes("Other credits."));
+    ASSERT_EQ(sample.Package(package).status, 0);
+    EXPECT_TRUE(fs::exists(directory / "package.previous/player.json"));
+    EXPECT_NE(directory.Read("package/assets/ResManifest.dat"),
+              directory.Read("package.previous/assets/ResManifest.dat"));
+
+    // The same key from the same store; another store has another.
+    const auto again = Platform::ParseJson(AsText(directory.Read("package/player.json").value()));
+    EXPECT_EQ(again.at("codeSigningKey"), key);
+    SampleSources other = sample;
+    other.keys = directory / "other-keys";
+    ASSERT_EQ(other.Package(package).status, 0);
+    const auto otherPlayer =
+        Platform::ParseJson(AsText(directory.Read("package/player.json").value()));
+    EXPECT_NE(otherPlayer.at("codeSigningKey"), key);
+}
+
+/// A game of two texts, with the resources given, published into "cdn".
+PackerRun PublishGame(const TempDirectory& game, std::string_view fields) {
+    game.Write("content/Text/A.txt", AsBytes("A"));
+    game.Write("content/Text/Other.txt", AsBytes("B"));
+    game.Write("Launch.scene", AsBytes("{}"));
+    game.Write("resources.json", AsBytes(std::string(R"({"identifier": "com.example.game", )"
+                                                     R"("package": {"launchScene": )"
+                                                     R"("Launch.scene"}, )") +
+                                         std::string(fields) + "}"));
+    return RunPacker({"publish", "--manifest", game / "resources.json", "--keys", game / "keys",
+                      "--content", game / "content", "--cdn", game / "cdn"});
+}
+
+TEST(PackerManifest, PublishesAnyGamesContentIntoEachPlatformThatItNames) {
+    const TempDirectory game;
+    const PackerRun run =
+        PublishGame(game, R"("platforms": ["IOS", "WebGL"], "resources": [{"name": "text/a", )"
+                          R"("assets": ["Text/*.txt"]}])");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(game / "cdn/IOS/ResManifest.dat"));
+    EXPECT_EQ(Names(game / "cdn/IOS"), Names(game / "cdn/WebGL"));
+    EXPECT_FALSE(fs::exists(game / "cdn/Android"));
+}
+
+TEST(PackerManifest, RefusesWhatItCannotPackWithAMessageThatSaysWhy) {
+    const struct {
+        const char* resources;
+        const char* message;
+    } cases[] = {
+        {R"([{"name": "text/a", "assets": ["Text/A.txt"]}])",
+         "\"Text/Other.txt\" (" /* its path follows */},
+        {R"([{"name": "text/a", "assets": ["Text/*.txt"]}, {"name": "b", "assets": ["**"]}])",
+         "\"Text/A.txt\" belongs to two resources: \"text/a\" and \"b\""},
+        {R"([{"name": "text/a", "assets": ["Text/*", "Text/B.txt"]}])",
+         "The resource \"text/a\" names \"Text/B.txt\", which the content lacks."},
+        {R"([{"name": "text/a", "assets": ["Text/B*"]}, {"name": "c", "assets": ["Text/*"]}])",
+         "The resource \"text/a\" has no files in the content."},
+        {R"([{"name": "text/a", "asset": ["Text/*"]}])", "a field \"asset\" that means"},
+        {R"([{"name": "text/a", "loadType": "LoadFromDisk", "assets": ["Text/*"]}])",
+         "the load type \"LoadFromDisk\""},
+        {R"([{"name": "text/a", "loadType": "LoadFromBinary", "assets": ["Text/*"]}])",
+         "needs exactly one asset"},
+    };
+    for (const auto& [resources, message] : cases) {
+        const TempDirectory game;
+        const PackerRun run = PublishGame(game, std::string(R"("resources": )") + resources);
+        EXPECT_EQ(run.status, 1) << resources;
+        EXPECT_THAT(run.err, HasSubstr(message)) << resources;
+        EXPECT_FALSE(fs::exists(game / "cdn")) << resources;
+    }
+}
+
+TEST(PackerManifest, HelpExitsWithZeroAndACommandLineWithoutACommandFails) {
+    for (const char* command : {"package", "publish"}) {
+        EXPECT_EQ(RunPacker({command, "--help"}).status, 0);
+    }
+    EXPECT_GT(RunPacker({}).status, 0);
 }
 
 }  // namespace

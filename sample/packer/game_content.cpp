@@ -1,0 +1,308 @@
+#include "sample/packer/game_content.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/composite_format.h"
+#include "platform/runtime/file_stream.h"
+#include "platform/runtime/json.h"
+#include "resource/res.h"
+
+namespace QL::Sample {
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::Format;
+using Platform::Json;
+using Resource::LoadType;
+using Resource::UpdateTag;
+
+constexpr std::array LoadTypeNames = {"LoadFromFile",
+                                      "LoadFromMemory",
+                                      "LoadFromMemoryAndQuickDecrypt",
+                                      "LoadFromMemoryAndDecrypt",
+                                      "LoadFromBinary",
+                                      "LoadFromBinaryAndQuickDecrypt",
+                                      "LoadFromBinaryAndDecrypt",
+                                      "LoadFromStreamAndDecrypt"};
+
+[[noreturn]] void Fail(const std::string& message) {
+    throw std::invalid_argument(message);
+}
+
+/// Refuses the keys that it does not know, so that a misspelt one does not go unseen.
+void CheckKeys(const Json& object, std::initializer_list<std::string_view> known,
+               const std::string& where) {
+    if (!object.is_object()) {
+        Fail(Format("{0} must be an object.", where));
+    }
+    for (const auto& [key, value] : object.items()) {
+        if (std::ranges::find(known, key) == known.end()) {
+            Fail(Format("{0} has a field \"{1}\" that means nothing here.", where, key));
+        }
+    }
+}
+
+template <class Value>
+Value Field(const Json& object, const char* key, Value fallback, const std::string& where) {
+    if (!object.contains(key)) {
+        return fallback;
+    }
+    try {
+        return object.at(key).get<Value>();
+    } catch (const nlohmann::json::exception&) {
+        Fail(Format("\"{0}\" of {1} has the wrong type.", key, where));
+    }
+}
+
+std::string Text(const Json& object, const char* key, const std::string& where) {
+    auto text = Field<std::string>(object, key, "", where);
+    if (text.empty()) {
+        Fail(Format("{0} needs \"{1}\".", where, key));
+    }
+    return text;
+}
+
+LoadType ParseLoadType(const std::string& name, const std::string& where) {
+    const auto found = std::ranges::find(LoadTypeNames, name);
+    if (found == LoadTypeNames.end()) {
+        Fail(
+            Format("{0} has the load type \"{1}\", which is none of LoadFromFile, "
+                   "LoadFromMemory, LoadFromMemoryAndQuickDecrypt, LoadFromMemoryAndDecrypt, "
+                   "LoadFromBinary, LoadFromBinaryAndQuickDecrypt, LoadFromBinaryAndDecrypt and "
+                   "LoadFromStreamAndDecrypt.",
+                   where, name));
+    }
+    return static_cast<LoadType>(found - LoadTypeNames.begin());
+}
+
+UpdateTag ParseUpdateTag(const std::string& name, const std::string& where) {
+    if (name == "Prerequisite") {
+        return UpdateTag::Prerequisite;
+    }
+    if (name == "OnDemand") {
+        return UpdateTag::OnDemand;
+    }
+    Fail(Format("{0} has the update tag \"{1}\", which is neither Prerequisite nor OnDemand.",
+                where, name));
+}
+
+GameDescription::Resource ReadResource(const Json& entry, const std::string& where) {
+    CheckKeys(entry,
+              {"name", "variant", "extension", "loadType", "container", "updateTag", "assets",
+               "dependencies", "signed", "optional"},
+              where);
+    GameDescription::Resource resource;
+    ResourceSource& source = resource.source;
+    source.name = Text(entry, "name", where);
+    const std::string named = Format("The resource \"{0}\"", source.name);
+    source.variant = Field<std::string>(entry, "variant", "", named);
+    source.extension = Field<std::string>(entry, "extension", source.extension, named);
+    source.loadType =
+        ParseLoadType(Field<std::string>(entry, "loadType", "LoadFromFile", named), named);
+    source.fileSystemName = Field<std::string>(entry, "container", "", named);
+    source.updateTag =
+        ParseUpdateTag(Field<std::string>(entry, "updateTag", "Prerequisite", named), named);
+    source.dependencies = Field<std::vector<std::string>>(entry, "dependencies", {}, named);
+    resource.patterns = Field<std::vector<std::string>>(entry, "assets", {}, named);
+    resource.isSigned = Field<bool>(entry, "signed", false, named);
+    resource.isOptional = Field<bool>(entry, "optional", false, named);
+    if (resource.patterns.empty()) {
+        Fail(Format("{0} names no assets.", named));
+    }
+    return resource;
+}
+
+bool IsHidden(const fs::path& relative) {
+    return std::ranges::any_of(relative, [](const fs::path& part) {
+        return part.string().starts_with('.') && part != "." && part != "..";
+    });
+}
+
+}  // namespace
+
+ContentFolder ContentFolder::Parse(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        return {.prefix = "", .path = text};
+    }
+    std::string prefix = text.substr(0, equals);
+    while (prefix.ends_with('/')) {
+        prefix.pop_back();
+    }
+    return {.prefix = prefix, .path = text.substr(equals + 1)};
+}
+
+GameDescription GameDescription::Read(const fs::path& file) {
+    const auto bytes = Platform::ReadFile(file.string());
+    if (!bytes) {
+        throw std::runtime_error(Format("There is no resource manifest {0}.", file.string()));
+    }
+    Json json;
+    try {
+        json = Platform::ParseJson(AsText(*bytes));
+    } catch (const std::exception& error) {
+        Fail(Format("{0} is no JSON: {1}", file.string(), error.what()));
+    }
+    const std::string where = file.string();
+    CheckKeys(json,
+              {"identifier", "appVersion", "platforms", "package", "appendHash", "compressManifest",
+               "resources"},
+              where);
+    const fs::path folder = file.parent_path();
+    GameDescription game;
+    game.identifier = Text(json, "identifier", where);
+    if (game.identifier.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789._-") != std::string::npos ||
+        game.identifier.find_first_not_of('.') == std::string::npos) {
+        Fail(
+            Format("The identifier \"{0}\" may hold only letters, digits, \".\", \"_\" and "
+                   "\"-\".",
+                   game.identifier));
+    }
+    game.appVersion = Field<std::string>(json, "appVersion", "1.0.0", where);
+    game.platforms = Field<std::vector<std::string>>(json, "platforms", {"Android"}, where);
+    for (const std::string& platform : game.platforms) {
+        if (std::ranges::find(Platforms, platform) == Platforms.end()) {
+            Fail(
+                Format("{0} names the platform \"{1}\", which is none of Android, IOS, "
+                       "Windows64 and WebGL.",
+                       where, platform));
+        }
+    }
+    if (game.platforms.empty()) {
+        Fail(Format("{0} names no platform.", where));
+    }
+    const Json package = json.value("package", Json::object());
+    const std::string packageWhere = Format("\"package\" of {0}", where);
+    CheckKeys(package, {"platform", "launchScene", "publishSettings"}, packageWhere);
+    game.packagePlatform =
+        Field<std::string>(package, "platform", game.platforms.front(), packageWhere);
+    game.launchScene = folder / Text(package, "launchScene", packageWhere);
+    if (package.contains("publishSettings")) {
+        game.publishSettings = folder / Text(package, "publishSettings", packageWhere);
+    }
+    game.appendHash = Field<bool>(json, "appendHash", true, where);
+    game.compressManifest = Field<bool>(json, "compressManifest", true, where);
+    const Json resources = json.value("resources", Json::array());
+    if (!resources.is_array() || resources.empty()) {
+        Fail(Format("{0} lists no resources.", where));
+    }
+    for (std::size_t i = 0; i < resources.size(); ++i) {
+        game.resources.push_back(
+            ReadResource(resources[i], Format("Resource {0} of {1}", i + 1, where)));
+    }
+    return game;
+}
+
+std::map<std::string, fs::path> CollectContent(const std::vector<ContentFolder>& folders) {
+    std::map<std::string, fs::path> content;
+    for (const ContentFolder& folder : folders) {
+        const std::string under = folder.prefix.empty() ? "" : folder.prefix + "/";
+        if (fs::is_regular_file(folder.path)) {
+            if (folder.prefix.empty()) {
+                Fail(Format("The file {0} needs an asset name, as in <name>={0}.",
+                            folder.path.string()));
+            }
+            content[folder.prefix] = folder.path;
+            continue;
+        }
+        if (!fs::is_directory(folder.path)) {
+            throw std::runtime_error(
+                Format("There is no content folder or file {0}.", folder.path.string()));
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path)) {
+            const fs::path relative = entry.path().lexically_relative(folder.path);
+            if (entry.is_regular_file() && !IsHidden(relative)) {
+                content[under + relative.generic_string()] = entry.path();
+            }
+        }
+    }
+    return content;
+}
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+    if (pattern.empty()) {
+        return name.empty();
+    }
+    if (pattern.starts_with("**")) {
+        for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+            if (MatchesPattern(pattern.substr(2), name.substr(skip))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (pattern.front() == '*') {
+        for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+            if (MatchesPattern(pattern.substr(1), name.substr(skip))) {
+                return true;
+            }
+            if (skip < name.size() && name[skip] == '/') {
+                return false;
+            }
+        }
+        return false;
+    }
+    return !name.empty() && pattern.front() == name.front() &&
+           MatchesPattern(pattern.substr(1), name.substr(1));
+}
+
+ContentSource DescribeRelease(const GameDescription& game,
+                              const std::map<std::string, fs::path>& content,
+                              const std::function<Bytes(ByteView)>& sign) {
+    ContentSource release{.nativeVersion = game.appVersion,
+                          .appendHash = game.appendHash,
+                          .compressManifest = game.compressManifest};
+    std::map<std::string, const GameDescription::Resource*> owners;
+    for (const GameDescription::Resource& resource : game.resources) {
+        ResourceSource source = resource.source;
+        const std::string named =
+            source.variant.empty() ? source.name : source.name + "." + source.variant;
+        for (const std::string& pattern : resource.patterns) {
+            const bool isExact = pattern.find('*') == std::string::npos;
+            bool found = false;
+            for (const auto& [name, path] : content) {
+                if (!MatchesPattern(pattern, name)) {
+                    continue;
+                }
+                found = true;
+                if (const auto [owner, isNew] = owners.emplace(name, &resource); !isNew) {
+                    Fail(
+                        Format("The content file \"{0}\" belongs to two resources: \"{1}\" and "
+                               "\"{2}\".",
+                               name, owner->second->source.name, source.name));
+                }
+                auto bytes = Platform::ReadFile(path.string());
+                if (!bytes) {
+                    throw std::runtime_error(Format("Cannot read {0}.", path.string()));
+                }
+                source.assets[Res::GetAssetPath(name)] =
+                    resource.isSigned ? sign(*bytes) : std::move(*bytes);
+            }
+            if (isExact && !found && !resource.isOptional) {
+                Fail(Format("The resource \"{0}\" names \"{1}\", which the content lacks.", named,
+                            pattern));
+            }
+        }
+        if (source.assets.empty()) {
+            if (!resource.isOptional) {
+                Fail(Format("The resource \"{0}\" has no files in the content.", named));
+            }
+            continue;
+        }
+        release.resources.push_back(std::move(source));
+    }
+    for (const auto& [name, path] : content) {
+        if (!owners.contains(name)) {
+            Fail(Format("The content file \"{0}\" ({1}) belongs to no resource of the manifest.",
+                        name, path.string()));
+        }
+    }
+    return release;
+}
+
+}  // namespace QL::Sample
