@@ -24,6 +24,10 @@ using Utility::Text::Format;
 
 constexpr std::string_view AotPattern = "AotDlls/{0}.bytes";
 constexpr std::string_view HotfixPattern = "HotfixDlls/{0}.bytes";
+constexpr std::string_view NotSignedMessage =
+    "'{0}' is not signed by the key that this package trusts, or was changed since it was signed, "
+    "so none of the game's code is run. Publish code signed with the key that the package was "
+    "built with, or a package that trusts the new key.";
 
 /// A code image whose signature has been checked.
 struct CodeImage {
@@ -80,8 +84,8 @@ Platform::Task<std::vector<CodeImage>> ReadImages(std::vector<std::string> names
         Bytes image = co_await std::move(loading);
         if (!Platform::SignedImage::Open(image,
                                          Platform::Application::GetEnvironment().codeSigningKey)) {
-            throw FrameworkException(
-                Format("'{0}' is not signed with the code signing key.", file));
+            // Said so that whoever reads a device's log knows what happened and what to do.
+            throw FrameworkException(Format(NotSignedMessage, file));
         }
         images.push_back({std::move(file), std::move(image)});
     }

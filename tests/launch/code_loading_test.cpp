@@ -1,5 +1,6 @@
 #include "launch/load_assemblies_stage.h"
 #include "launch_fixture.h"
+#include "platform/runtime/composite_format.h"
 #include "platform/scene/application.h"
 #include "platform/services/service.h"
 #include "shell/global_accessor.h"
@@ -8,6 +9,16 @@ namespace QL::Testing {
 namespace {
 
 using ::testing::HasSubstr;
+
+/// What a device says of a code file that its package's key did not sign, whole: it has to tell a
+/// studio what happened and what to do.
+std::string NotSigned(std::string_view file) {
+    return Platform::Format(
+        "'{0}' is not signed by the key that this package trusts, or was changed since it was "
+        "signed, so none of the game's code is run. Publish code signed with the key that the "
+        "package was built with, or a package that trusts the new key.",
+        file);
+}
 
 /// Steps on until an error has been logged, and a few frames more; answers all that were.
 Trace ErrorsOnceSettled() {
@@ -74,7 +85,7 @@ TEST_F(Launching, TheGamesCodeMaySupplementMoreMetadataWithTheSameChecks) {
     auto& stage = *_G::Procedure()->GetProcedure<GameModes::GameMode_LoadAssemblies>();
     Await(stage.LoadMetadataForAOTAssemblies({"More", "Aot"}));
     EXPECT_FAILS(Await(stage.LoadMetadataForAOTAssemblies({"More", "Bad"})),
-                 "'AotDlls/Bad.bytes' is not signed with the code signing key.");
+                 NotSigned("AotDlls/Bad.bytes"));
     EXPECT_THAT(loader->calls,
                 ElementsAre("metadata aot", "load game", "metadata more", "metadata aot"));
 }
@@ -145,15 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "Unsigned",
             [](auto& content, auto&) { content.files["HotfixDlls/Game.bytes"] = Noise(200); },
-            "'HotfixDlls/Game.bytes' is not signed with the code signing key."},
+            NotSigned("HotfixDlls/Game.bytes")},
         FailureCase{"Tampered",
                     [](auto& content, auto&) { content.files["HotfixDlls/Game.bytes"][0] ^= 1; },
-                    "'HotfixDlls/Game.bytes' is not signed with the code signing key."},
+                    NotSigned("HotfixDlls/Game.bytes")},
         FailureCase{"OtherKey",
                     [](auto& content, auto&) {
                         content.files["AotDlls/Aot.bytes"] = OtherKey().Sign("aot");
                     },
-                    "'AotDlls/Aot.bytes' is not signed with the code signing key."},
+                    NotSigned("AotDlls/Aot.bytes")},
         FailureCase{"Rejected",
                     [](auto&, auto* loader) { loader->rejected = "game"; },
                     "'HotfixDlls/Game.bytes' was not loaded: The module is broken.",

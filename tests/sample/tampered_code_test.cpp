@@ -12,6 +12,7 @@ namespace QL::Testing {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::EndsWith;
 using ::testing::Not;
 
 class TamperedCode;
@@ -79,13 +80,17 @@ TEST_P(TamperedCode, StopsTheLaunchBeforeAnyOfTheCodeRuns) {
     const auto finished =
         Run({.package = launch.package, .timeout = "5", .services = launch.services});
     EXPECT_EQ(finished.status, 1);
-    EXPECT_THAT(finished.err,
-                HasSubstr(Platform::Format("error: QL.FrameworkException: '{0}' is not signed "
-                                           "with the code signing key.\n",
-                                           GetParam().refused)));
-    EXPECT_THAT(finished.err,
-                HasSubstr("ql-player: timed out after 5 s before the launch's Done "
-                          "step, in the stage QL.GameModes.GameMode_LoadAssemblies\n"));
+    const std::string refusal = Platform::Format(
+        "QL.FrameworkException: '{0}' is not signed by the key that this package trusts, or was "
+        "changed since it was signed, so none of the game's code is run. Publish code signed with "
+        "the key that the package was built with, or a package that trusts the new key.",
+        GetParam().refused);
+    EXPECT_THAT(finished.err, HasSubstr("error: " + refusal + "\n"));
+    // The player's last words say it too.
+    EXPECT_THAT(finished.err, EndsWith("ql-player: timed out after 5 s before the launch's Done "
+                                       "step, in the stage QL.GameModes.GameMode_LoadAssemblies\n"
+                                       "ql-player: the last error: " +
+                                       refusal + "\n"));
     EXPECT_THAT(finished.out, HasSubstr("加载DLL中"));
     EXPECT_THAT(finished.out, Not(HasSubstr("The game's code")));
 }
