@@ -35,6 +35,8 @@
 #include "platform/services/gpu.h"
 #include "platform/services/image_decoder.h"
 #include "platform/services/service.h"
+#include "resource/resource_events.h"
+#include "resource/resource_manager.h"
 #include "shell/global_accessor.h"
 #include "shell/launch_events.h"
 #include "shell/procedure_component.h"
@@ -139,6 +141,46 @@ void ListenForDone(const Package& package, bool& isDone) {
                           const auto* step = dynamic_cast<LaunchView::Evt_OnLaunchStep*>(&e);
                           isDone = isDone || (step && step->Step == LaunchView::LaunchStep::Done);
                       });
+}
+
+/// Tells the report what the patch does, which the launch screen alone does not say: whether it
+/// downloads, how many files, and when it is done.
+void ReportPatch(ProgressReport& report) {
+    Event::IEventManager* events = EventModule();
+    if (!events) {
+        return;
+    }
+    events->Subscribe(LaunchView::Evt_OnLaunchStep::s_EventId,
+                      [&report](const std::any& /*sender*/, Event::GameEventArgs& e) {
+                          const auto* step = dynamic_cast<LaunchView::Evt_OnLaunchStep*>(&e);
+                          if (step && step->Step == LaunchView::LaunchStep::HotUpdate) {
+                              report.BeginPatch();
+                          }
+                      });
+    events->Subscribe(Resource::Evt_PatchStateChanged::s_EventId,
+                      [&report](const std::any& /*sender*/, Event::GameEventArgs& e) {
+                          using Resource::PatchState;
+                          const auto& changed = dynamic_cast<Resource::Evt_PatchStateChanged&>(e);
+                          const auto* resources =
+                              dynamic_cast<Resource::ResourceManager*>(_G::ResourceManager());
+                          switch (changed.CurrentState) {
+                              case PatchState::VersionListDownloaded:
+                                  if (resources && resources->UpdateListCount() > 0) {
+                                      report.BeginDownload(resources->UpdateListCount());
+                                  }
+                                  break;
+                              case PatchState::PatchCompleted:
+                              case PatchState::PatchSkipped: report.EndPatch(false); break;
+                              case PatchState::Failed: report.EndPatch(true); break;
+                              default: break;
+                          }
+                      });
+    events->Subscribe(
+        Resource::Evt_DownloadFilesProgress::s_EventId,
+        [&report](const std::any& /*sender*/, Event::GameEventArgs& e) {
+            const auto& progress = dynamic_cast<Resource::Evt_DownloadFilesProgress&>(e);
+            report.FileDownloaded(progress.CurrentDownloadCount, progress.CurrentDownloadSizeKb);
+        });
 }
 
 std::string GoalText(const std::optional<Until>& until) {
@@ -261,6 +303,7 @@ Outcome Run(const Options& options, const Package& package, ProgressReport& repo
     if (options.until == Until::Done) {
         ListenForDone(package, isDone);
     }
+    ReportPatch(report);
 
     // The last frame destroys the stages, and may be the one in which the game quit.
     std::string stage;

@@ -86,20 +86,105 @@ ProgressReport::ProgressReport(std::FILE* out, std::FILE* err, bool isTerminal)
 
 void ProgressReport::Show(const std::optional<LaunchScreen>& screen, Clock::time_point now) {
     const std::scoped_lock lock(m_Mutex);
-    if (!screen || *screen == m_Shown) {
+    if (!screen) {
+        return;
+    }
+    m_Screen = *screen;
+    if (m_IsHolding) {
+        if (m_Held.empty() || m_Held.back().first != *screen) {
+            m_Held.emplace_back(*screen, now);
+        }
+        return;
+    }
+    ShowNow(WithDownload(*screen), now);
+}
+
+void ProgressReport::ShowNow(const LaunchScreen& screen, Clock::time_point now) {
+    if (screen == m_Shown) {
         return;
     }
     if (!m_IsTerminal) {
-        ShowPlain(*screen, now);
+        ShowPlain(screen, now);
         return;
     }
-    m_Shown = *screen;
+    m_Shown = screen;
     Draw();
 }
 
-// A new step is worth a line at once; progress, which comes many times a second, is not.
+LaunchScreen ProgressReport::WithDownload(const LaunchScreen& screen) const {
+    if (!m_Download || screen.progress.empty()) {
+        return screen;
+    }
+    LaunchScreen counted = screen;
+    counted.progress +=
+        Platform::Format("  {0}/{1} files", m_Download->files, m_Download->totalFiles);
+    return counted;
+}
+
+void ProgressReport::BeginPatch() {
+    const std::scoped_lock lock(m_Mutex);
+    m_IsHolding = true;
+    m_Held.clear();
+    m_Download.reset();
+}
+
+void ProgressReport::BeginDownload(int totalFiles) {
+    const std::scoped_lock lock(m_Mutex);
+    m_Download = Download{.totalFiles = totalFiles};
+    m_IsHolding = false;
+    for (const auto& [screen, at] : std::exchange(m_Held, {})) {
+        ShowNow(WithDownload(screen), at);
+    }
+}
+
+void ProgressReport::FileDownloaded(int files, std::int64_t kilobytes) {
+    const std::scoped_lock lock(m_Mutex);
+    if (m_Download) {
+        m_Download->files = files;
+        m_Download->kilobytes = kilobytes;
+    }
+}
+
+void ProgressReport::EndPatch(bool failed) {
+    const std::scoped_lock lock(m_Mutex);
+    const bool wasHolding = std::exchange(m_IsHolding, false);
+    const std::vector<std::pair<LaunchScreen, Clock::time_point>> held = std::exchange(m_Held, {});
+    if (wasHolding && failed) {
+        for (const auto& [screen, at] : held) {
+            ShowNow(screen, at);
+        }
+    } else if (!held.empty()) {
+        // The screen goes on showing it until the launch's next step reaches it.
+        m_Shown = held.back().first;
+    }
+    if (!m_Download) {
+        return;
+    }
+    const Download download = *std::exchange(m_Download, std::nullopt);
+    if (m_IsTerminal) {
+        // The finished line stays, and what comes next is drawn below it.
+        if (m_IsDrawn) {
+            Put(m_Out, "\n");
+            m_IsDrawn = false;
+        }
+    } else {
+        WritePending();
+    }
+    constexpr double KilobytesPerMegabyte = 1024;
+    Put(m_Out, Platform::Format(failed ? "The download failed after {0} of {1} files, {2:N1}MB.\n"
+                                       : "The download is done: {0} of {1} files, {2:N1}MB.\n",
+                                download.files, download.totalFiles,
+                                static_cast<double>(download.kilobytes) / KilobytesPerMegabyte));
+    std::fflush(m_Out);
+    // The screen still shows the download's end, which is not worth a line again.
+    m_Shown = m_Screen;
+}
+
+// A new step is worth a line at once; progress, which comes many times a second, is not, but the
+// last progress before a step is, so that a download that ends within the second shows its end.
 void ProgressReport::ShowPlain(const LaunchScreen& screen, Clock::time_point now) {
     if (screen.progress.empty()) {
+        WritePending();
         if (screen.step != m_Shown.step && !screen.step.empty()) {
             Put(m_Out, screen.step + "\n");
             std::fflush(m_Out);
@@ -108,9 +193,19 @@ void ProgressReport::ShowPlain(const LaunchScreen& screen, Clock::time_point now
         return;
     }
     if (m_LastProgressAt && now - *m_LastProgressAt < 1s) {
+        m_Pending = screen;
         return;
     }
     m_LastProgressAt = now;
+    m_Pending = screen;
+    WritePending();
+}
+
+void ProgressReport::WritePending() {
+    if (!m_Pending) {
+        return;
+    }
+    const LaunchScreen screen = *std::exchange(m_Pending, std::nullopt);
     m_Shown = screen;
     Put(m_Out,
         Platform::Format("{0}  {1}  {2}%\n", screen.step, screen.progress, Percent(screen.filled)));
@@ -165,6 +260,7 @@ std::string ProgressReport::LastWarning() const {
 
 void ProgressReport::Finish() {
     const std::scoped_lock lock(m_Mutex);
+    WritePending();
     if (m_IsDrawn) {
         Put(m_Out, "\n");
         std::fflush(m_Out);

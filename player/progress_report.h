@@ -1,11 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/console.h"
 #include "player/launch_screen.h"
@@ -24,6 +27,22 @@ public:
 
     void Show(const std::optional<LaunchScreen>& screen, Clock::time_point now);
 
+    /// The patch has begun. What the screen shows is held back until the patch says whether it
+    /// downloads, so that the step that announces a download is not shown when there is none.
+    void BeginPatch();
+
+    /// It downloads `totalFiles` files: what was held back is shown, and the progress carries how
+    /// many of them have arrived.
+    void BeginDownload(int totalFiles);
+
+    /// `files` of the download's files have arrived, `kilobytes` of data.
+    void FileDownloaded(int files, std::int64_t kilobytes);
+
+    /// The patch has ended. After a download its last progress is shown, and a line that says that
+    /// it is done. A patch that failed before it downloaded shows what was held back; one that
+    /// had nothing to download drops it.
+    void EndPatch(bool failed);
+
     /// A line of its own, on the standard error or output.
     void WriteLine(std::string_view line, bool isError = true);
 
@@ -40,7 +59,18 @@ public:
     void Finish();
 
 private:
+    struct Download {
+        int files = 0;
+        int totalFiles = 0;
+        std::int64_t kilobytes = 0;
+    };
+
+    void ShowNow(const LaunchScreen& screen, Clock::time_point now);
     void ShowPlain(const LaunchScreen& screen, Clock::time_point now);
+    /// The progress that the once-a-second rule held back, so that the last one is never lost.
+    void WritePending();
+    /// The screen, with the download's count of files after its progress.
+    [[nodiscard]] LaunchScreen WithDownload(const LaunchScreen& screen) const;
     void Draw();
     void Erase();
 
@@ -50,7 +80,13 @@ private:
 
     mutable std::mutex m_Mutex;
     LaunchScreen m_Shown;
+    /// What the screen showed last, before the download's count was added.
+    LaunchScreen m_Screen;
     std::optional<Clock::time_point> m_LastProgressAt;
+    std::optional<LaunchScreen> m_Pending;
+    bool m_IsHolding = false;
+    std::vector<std::pair<LaunchScreen, Clock::time_point>> m_Held;
+    std::optional<Download> m_Download;
     bool m_IsDrawn = false;
     std::string m_LastError;
     std::string m_LastWarning;

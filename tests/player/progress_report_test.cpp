@@ -68,6 +68,97 @@ TEST(ProgressReport, OnATerminalOneLineIsDrawnBelowWhatIsLogged) {
     EXPECT_EQ(err.Text(), "error: failed\n");
 }
 
+const LaunchScreen Announcing{"正在下载更新，请稍后..."};
+const LaunchScreen Size{"更新大小: 0.7MB", "0/1", 0};
+const LaunchScreen Half{"下载中... 0.3MB/0.7MB, 下载速度: 300.0KB/s", "0.358/0.717", 0.5F};
+const LaunchScreen Whole{"下载中... 0.7MB/0.7MB, 下载速度: 1.2MB/s", "0.717/0.717", 1};
+const LaunchScreen LoadingCode{"加载DLL中"};
+
+/// A launch's patch, shown as the player shows it: the screen once a frame, the patch's events
+/// between. All within a second, as over loopback.
+void Patch(ProgressReport& report, int files, bool fails = false) {
+    const ProgressReport::Clock::time_point start;
+    report.Show(LaunchScreen{"请求web数据中"}, start);
+    report.BeginPatch();
+    report.Show(Announcing, start + 10ms);
+    if (files > 0) {
+        report.BeginDownload(files);
+        report.Show(Size, start + 20ms);
+        report.FileDownloaded(files / 2, 350);
+        report.Show(Half, start + 30ms);
+        if (!fails) {
+            report.FileDownloaded(files, 700);
+            report.Show(Whole, start + 40ms);
+        }
+    }
+    report.EndPatch(fails);
+    if (!fails) {
+        // The screen learns of the next step a frame after the patch has ended.
+        report.Show(files > 0 ? Whole : Announcing, start + 50ms);
+        report.Show(LoadingCode, start + 60ms);
+    }
+    report.Finish();
+}
+
+TEST(ProgressReport, PlainLinesOfADownloadEndWithItsLastProgressAndCountTheFiles) {
+    const CapturedFile out;
+    const CapturedFile err;
+    ProgressReport report(out.File(), err.File(), false);
+    Patch(report, 8);
+    EXPECT_EQ(out.Text(),
+              "请求web数据中\n"
+              "正在下载更新，请稍后...\n"
+              "更新大小: 0.7MB  0/1  0/8 files  0%\n"
+              "下载中... 0.7MB/0.7MB, 下载速度: 1.2MB/s  0.717/0.717  8/8 files  100%\n"
+              "The download is done: 8 of 8 files, 0.7MB.\n"
+              "加载DLL中\n");
+}
+
+TEST(ProgressReport, APatchWithNothingToDownloadDoesNotAnnounceADownload) {
+    const CapturedFile out;
+    const CapturedFile err;
+    ProgressReport report(out.File(), err.File(), false);
+    Patch(report, 0);
+    EXPECT_EQ(out.Text(), "请求web数据中\n加载DLL中\n");
+}
+
+TEST(ProgressReport, APatchThatFailsShowsWhereItStopped) {
+    const std::pair<int, std::string> cases[] = {
+        {0, "请求web数据中\n正在下载更新，请稍后...\n"},
+        {8,
+         "请求web数据中\n"
+         "正在下载更新，请稍后...\n"
+         "更新大小: 0.7MB  0/1  0/8 files  0%\n"
+         "下载中... 0.3MB/0.7MB, 下载速度: 300.0KB/s  0.358/0.717  4/8 files  50%\n"
+         "The download failed after 4 of 8 files, 0.3MB.\n"}};
+    for (const auto& [files, text] : cases) {
+        SCOPED_TRACE(files);
+        const CapturedFile out;
+        const CapturedFile err;
+        ProgressReport report(out.File(), err.File(), false);
+        Patch(report, files, true);
+        EXPECT_EQ(out.Text(), text);
+    }
+}
+
+TEST(ProgressReport, OnATerminalTheDownloadsLineStaysAtItsEnd) {
+    const CapturedFile out;
+    const CapturedFile err;
+    ProgressReport report(out.File(), err.File(), true);
+    Patch(report, 8);
+    const std::string text = out.Text();
+    // Not a terminal's file, so 80 columns.
+    const std::string whole =
+        Player::FitProgressLine({Whole.step, "0.717/0.717  8/8 files", 1}, 79);
+    EXPECT_THAT(whole,
+                ::testing::EndsWith("100%  下载中... 0.7MB/0.7MB, ...  0.717/0.717  8/8 files"));
+    EXPECT_THAT(text, ::testing::EndsWith(
+                          Platform::Format("{0}{1}\nThe download is done: 8 of 8 files, 0.7MB.\n"
+                                           "{0}[....................]   0%  加载DLL中\n",
+                                           Erase, whole)));
+    EXPECT_THAT(text, HasSubstr(Announcing.step));
+}
+
 TEST(ProgressReport, ALineIsCutToWholeCharactersThatFit) {
     const std::pair<int, std::string> cases[] = {
         {0, ""}, {1, "a"}, {2, "a"}, {3, "a进"}, {4, "a进"}, {5, "a进度"}, {9, "a进度bc"}};
