@@ -1,11 +1,12 @@
 // The first stage of the game's own code. The launch changes to it once the code is loaded, and
-// from then on the game leads: it logs in, greets its server, loads what it shows, and ends the
-// launch screen.
+// from then on the game leads: it logs in, greets its server and loads what it shows, and then
+// changes to a stage of its own, GameMode_Main, which ends the launch screen.
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,7 @@
 #include "platform/scene/text_asset.h"
 #include "platform/ui/widgets.h"
 #include "resource/res.h"
+#include "sample/game/game_mode_main.h"
 #include "sample/game/protocol.h"
 #include "shell/global_accessor.h"
 #include "shell/launch_events.h"
@@ -113,6 +115,16 @@ protected:
         Play().Forget();
     }
 
+    // The change waits for a frame's update, where a stage may change the machine's state.
+    void OnUpdate(Procedure::ProcedureOwner& fsm, float elapseSeconds,
+                  float realElapseSeconds) override {
+        ProcedureBase::OnUpdate(fsm, elapseSeconds, realElapseSeconds);
+        if (std::exchange(m_IsLoaded, false)) {
+            AddMain();
+            ChangeState<GameMode_Main>(fsm);
+        }
+    }
+
 private:
     /// Ends with the stage. What goes wrong is logged, and the launch screen stays.
     Task<> Play() {
@@ -160,11 +172,7 @@ private:
         SetText("Game/Build", Platform::Format("build {0} · content {1}", Build,
                                                _G::ResourceManager()->GetResVersion()));
         Log::Info("Loaded the texts, the credits and the main scene.");
-        Report(LaunchStep::Done, true);
-        Log::Info("The launch is done.");
-        if (Build >= 2) {
-            _G::Audio()->PlayBGM("Theme");
-        }
+        m_IsLoaded = true;
     }
 
     /// The player's choice of music volume, which the audio module keeps as a setting: the first
@@ -255,6 +263,7 @@ private:
                                                             static_cast<float>(total)));
     }
 
+    bool m_IsLoaded = false;
     Protocol::MessageHelper m_Protocol;
     /// What the scene shows, kept for as long as the game runs.
     std::vector<Res::AssetHandle> m_Assets;
