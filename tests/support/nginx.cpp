@@ -65,7 +65,8 @@ bool Nginx::Start(int port, int securePort) {
             "\n        ssl_certificate_key {2};",
             securePort, m_Site.certificateFile, m_Site.keyFile);
     }
-    config = std::regex_replace(config, std::regex("listen 127\\.0\\.0\\.1:8080;"), listen);
+    config = std::regex_replace(config, std::regex("listen 127\\.0\\.0\\.1:@PORT@;"), listen);
+    config = std::regex_replace(config, std::regex("@CDN@"), "cdn");
     if (m_Site.gzipEverything) {
         config = std::regex_replace(config, std::regex("gzip off;"),
                                     "gzip on;\n        gzip_types *;\n        gzip_min_length 1;");

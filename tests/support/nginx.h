@@ -10,7 +10,8 @@ namespace QL::Testing {
 
 /// What an nginx serves, and how.
 struct NginxSite {
-    /// The server's configuration to start from: one server listening on 127.0.0.1:8080.
+    /// The server's configuration to start from: one server listening on 127.0.0.1:@PORT@ and
+    /// serving the folder @CDN@, as sample/nginx.conf does.
     std::string configuration;
     /// The folder served at "/".
     std::string root;
