@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "base/utility/compression.h"
 #include "base/utility/crc32.h"
 #include "base/utility/default_compression_helper.h"
+#include "link.h"
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/memory_stream.h"
@@ -23,6 +25,7 @@
 #include "resource/manifest/manifest_file.h"
 #include "resource/manifest/resource_manifest_serializer.h"
 #include "sample/services.h"
+#include "support/certificate.h"
 #include "support/last_line.h"
 #include "support/nginx.h"
 #include "support/temp_directory.h"
@@ -41,6 +44,12 @@ constexpr int SmallCount = 2000;
 constexpr int LargeCount = 16;
 constexpr std::int64_t LargeSize = 16 << 20;
 constexpr std::int64_t HugeSize = std::int64_t{1} << 30;
+/// A slow link gets a quarter of the work, so that the benchmark takes no longer than a minute on
+/// it.
+constexpr int MobileSmallCount = SmallCount / 4;
+constexpr int MobileLargeCount = LargeCount / 4;
+/// On the CDN's root, one byte for the link's ping-pong.
+constexpr const char* PingFile = "ping";
 
 /// Bytes that do not compress, the same in every run.
 class Noise {
@@ -189,12 +198,14 @@ public:
         }
     }
 
-    /// The account service whose start-up information names the tree on nginx.
-    const Sample::SampleServices& Services(const std::string& tree) {
-        auto& services = m_Services[tree];
+    /// The account service whose start-up information names the tree on nginx, or at `root`
+    /// when given: the same server over another way.
+    const Sample::SampleServices& Services(const std::string& tree, const std::string& root = {}) {
+        const std::string cdnUrl = (root.empty() ? Url() : root) + "/" + tree;
+        auto& services = m_Services[cdnUrl];
         if (!services) {
             services = std::make_unique<Sample::SampleServices>(
-                Sample::SampleServices::Options{.cdnUrl = Url() + "/" + tree});
+                Sample::SampleServices::Options{.cdnUrl = cdnUrl});
         }
         return *services;
     }
@@ -208,6 +219,9 @@ public:
     }
 
     [[nodiscard]] const std::string& Url() const { return m_Nginx->Url(); }
+    /// "https://localhost:<port>", with a certificate that Authorities() vouches for.
+    [[nodiscard]] const std::string& SecureUrl() const { return m_Nginx->SecureUrl(); }
+    [[nodiscard]] std::string Authorities() const { return m_Certificate.File(); }
     [[nodiscard]] std::string Scratch() const { return m_Directory.Path(); }
 
 private:
@@ -232,23 +246,33 @@ private:
         all.insert(all.end(), larges.begin(), larges.end());
         std::vector<Extra> huge = all;
         huge.push_back({.name = "huge", .size = HugeSize});
+        const std::vector<Extra> mobileSmalls(smalls.begin(), smalls.begin() + MobileSmallCount);
+        std::vector<Extra> mobile = mobileSmalls;
+        mobile.insert(mobile.end(), larges.begin(), larges.begin() + MobileLargeCount);
         for (const auto& [tree, extras] :
              {std::pair<std::string, const std::vector<Extra>&>("all", all),
               {"small", smalls},
               {"large", larges},
-              {"huge", huge}}) {
+              {"huge", huge},
+              {"mobile", mobile},
+              {"mobile-small", mobileSmalls}}) {
             m_Files[tree] = Publish(cdn / tree, extras);
             for (const Extra& extra : extras) {
                 m_Bytes[tree] += extra.size;
             }
         }
+        Platform::FileStream((cdn / PingFile).string(), Platform::FileMode::Create)
+            .Write(AsBytes("."));
         for (const auto& entry : fs::recursive_directory_iterator(cdn)) {
             fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
                             fs::perm_options::add);
         }
 
-        m_Nginx.emplace(Testing::NginxSite{
-            .configuration = QL_SAMPLE_SOURCE_PATH "/nginx.conf", .root = cdn, .quiet = true});
+        m_Nginx.emplace(Testing::NginxSite{.configuration = QL_SAMPLE_SOURCE_PATH "/nginx.conf",
+                                           .root = cdn,
+                                           .certificateFile = m_Certificate.File(),
+                                           .keyFile = m_Certificate.KeyFile(),
+                                           .quiet = true});
 
         const Finished first = LaunchToDone(m_Directory.Path(), m_Directory / "device",
                                             Services("base").AccountUrl(), 120);
@@ -258,6 +282,7 @@ private:
     }
 
     Testing::TempDirectory m_Directory;
+    Testing::Certificate m_Certificate;
     std::optional<Testing::Nginx> m_Nginx;
     std::string m_Problem;
     std::map<std::string, std::vector<std::string>> m_Files;
@@ -265,24 +290,44 @@ private:
     std::map<std::string, std::unique_ptr<Sample::SampleServices>> m_Services;
 };
 
-/// Fetches the tree's new files with four transfers at a time into a new folder, and syncs.
-/// Answers the seconds, or a negative number on failure.
-double Curl(Trees& trees, const std::string& tree) {
+/// How curl and a launch reach nginx.
+struct Route {
+    /// Where the trees are; empty for nginx's own plain address.
+    std::string root;
+    /// The authorities that vouch for an HTTPS root.
+    std::string authorities;
+    /// Whether the time takes in a sync of the disk after the end.
+    bool syncs = true;
+
+    [[nodiscard]] std::string RootOr(const Trees& trees) const {
+        return root.empty() ? trees.Url() : root;
+    }
+};
+
+/// Fetches the tree's new files with four transfers at a time over HTTP/1.1 into a new folder,
+/// and syncs unless the route says not to. Answers the seconds, or a negative number on failure.
+double Curl(Trees& trees, const std::string& tree, const Route& route = {}) {
     const fs::path into = fs::path(trees.Scratch()) / ("curl-" + tree);
     fs::remove_all(into);
     fs::create_directories(into);
     std::ostringstream config;
     for (const std::string& file : trees.Files(tree)) {
-        config << "url = \"" << trees.Url() << "/" << tree << "/" << file << "\"\noutput = \""
-               << (into / file).string() << "\"\n";
+        config << "url = \"" << route.RootOr(trees) << "/" << tree << "/" << file
+               << "\"\noutput = \"" << (into / file).string() << "\"\n";
     }
     const std::string configPath = fs::path(trees.Scratch()) / "curl.config";
     Platform::FileStream(configPath, Platform::FileMode::Create).Write(AsBytes(config.str()));
+    std::vector<std::string> words = {"curl",      "--parallel", "--parallel-max", "4",
+                                      "--http1.1", "-sSf",       "--create-dirs",  "--config",
+                                      configPath};
+    if (!route.authorities.empty()) {
+        words.insert(words.end(), {"--cacert", route.authorities});
+    }
     const Clock::time_point start = Clock::now();
-    const Finished curl =
-        RunProgram(trees.Scratch(), {"curl", "--parallel", "--parallel-max", "4", "-sSf",
-                                     "--create-dirs", "--config", configPath});
-    sync();
+    const Finished curl = RunProgram(trees.Scratch(), words);
+    if (route.syncs) {
+        sync();
+    }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     fs::remove_all(into);
     return curl.status == 0 ? seconds : -1;
@@ -320,12 +365,15 @@ struct Probed {
 
 /// The launch probe at 30 frames a second from the device of the sample's update, to done. Its
 /// process's status is -1 when the probe wrote no figures.
-Probed LaunchAt30(Trees& trees, const std::string& tree) {
+Probed LaunchAt30(Trees& trees, const std::string& tree, const Route& route = {}) {
     const std::string data = trees.Device("probe-" + tree);
     Probed probed;
     const Clock::time_point start = Clock::now();
-    probed.process = ProbeLaunch(trees.Scratch(), data, trees.Services(tree).AccountUrl(), 1);
-    sync();
+    probed.process = ProbeLaunch(
+        trees.Scratch(), data, trees.Services(tree, route.root).AccountUrl(), 1, route.authorities);
+    if (route.syncs) {
+        sync();
+    }
     probed.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     trees.CheckPatched(tree, data, probed.process);
     fs::remove_all(data);
@@ -435,6 +483,163 @@ void PatchAt30Frames(benchmark::State& state) {
 
 BENCHMARK(PatchAt30Frames)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
+/// A link like a phone's, and the work that is measured over it.
+struct LinkCase {
+    LinkSettings settings;
+    /// The round trip that the link must show, in milliseconds: the proxy, curl and nginx add
+    /// some of their own to what it is asked for.
+    double shortestTripMs = 0;
+    double longestTripMs = 0;
+    /// All of the work, and its small files alone.
+    std::string tree;
+    std::string smallTree;
+    int smallCount = 0;
+    bool isSecure = false;
+};
+
+/// Runs curl on the configuration `lines`, each transfer's `--write-out` going to the output.
+Finished CurlEach(Trees& trees, const Route& route, const std::string& lines,
+                  const std::string& writeOut) {
+    const std::string configPath = fs::path(trees.Scratch()) / "check.config";
+    Platform::FileStream(configPath, Platform::FileMode::Create).Write(AsBytes(lines));
+    std::vector<std::string> words = {"curl",   "-sSf",     "--http1.1", "--write-out",
+                                      writeOut, "--config", configPath};
+    if (!route.authorities.empty()) {
+        words.insert(words.end(), {"--cacert", route.authorities});
+    }
+    return RunProgram(trees.Scratch(), words);
+}
+
+/// The link as curl finds it: the round trip as the median of a ping-pong of one byte on one
+/// connection, and the bandwidth of one large file. Answers why the link is not what it was
+/// asked to be, or "".
+std::string CheckLink(benchmark::State& state, Trees& trees, const Route& route,
+                      const LinkCase& link) {
+    constexpr int Pings = 21;
+    std::string pings;
+    for (int i = 0; i < Pings; ++i) {
+        pings += "url = \"" + route.root + "/" + PingFile + "\"\noutput = \"/dev/null\"\n";
+    }
+    const Finished pinged = CurlEach(trees, route, pings, "%{time_total}\n");
+    std::vector<double> trips;
+    std::istringstream lines(pinged.out);
+    for (double seconds = 0; lines >> seconds;) {
+        trips.push_back(seconds);
+    }
+    // The first takes in the connection's set-up.
+    if (pinged.status != 0 || trips.size() != Pings) {
+        return "The ping-pong over the link failed: " + Testing::LastLine(pinged.err);
+    }
+    std::sort(trips.begin() + 1, trips.end());
+    const double tripMs = trips[1 + Pings / 2] * 1000;
+
+    const std::string large = route.root + "/large/" + trees.Files("large").at(1);
+    const Finished fetched = CurlEach(
+        trees, route, "url = \"" + large + "\"\noutput = \"/dev/null\"\n", "%{speed_download}");
+    const double megabits = std::strtod(fetched.out.c_str(), nullptr) * 8 / 1e6;
+    if (fetched.status != 0) {
+        return "A large file over the link failed: " + Testing::LastLine(fetched.err);
+    }
+    state.counters["link round trip ms"] = tripMs;
+    state.counters["link Mbit/s"] = megabits;
+
+    const double askedMegabits = link.settings.bitsPerSecond / 1e6;
+    if (tripMs < link.shortestTripMs || tripMs > link.longestTripMs ||
+        megabits < askedMegabits * 0.9 || megabits > askedMegabits * 1.05) {
+        return Platform::Format(
+            "The link is to have {0} to {1} ms and {2} Mbit/s, and has {3} ms and {4} Mbit/s.",
+            link.shortestTripMs, link.longestTripMs, askedMegabits, tripMs, megabits);
+    }
+    return {};
+}
+
+/// A launch at 30 frames a second over a link, against curl fetching the same files through it
+/// four at a time plus the launch with nothing to patch; neither syncs. Also the small files
+/// alone, in files a second.
+void PatchOverLink(benchmark::State& state, const LinkCase& link) {
+    Trees& trees = Trees::Get();
+    if (!Ready(state, trees)) {
+        return;
+    }
+    const std::string& direct = link.isSecure ? trees.SecureUrl() : trees.Url();
+    const Link proxy(std::stoi(direct.substr(direct.rfind(':') + 1)), link.settings);
+    const Route route{
+        .root = Platform::Format("{0}:{1}", direct.substr(0, direct.rfind(':')), proxy.Port()),
+        .authorities = link.isSecure ? trees.Authorities() : std::string(),
+        .syncs = false};
+    std::string problem;
+    double curl = 0;
+    Probed nothing;
+    Probed launch;
+    Probed small;
+    for ([[maybe_unused]] auto iteration : state) {
+        problem = CheckLink(state, trees, route, link);
+        if (!problem.empty()) {
+            break;
+        }
+        nothing = LaunchAt30(trees, "base", route);
+        curl = Curl(trees, link.tree, route);
+        launch = LaunchAt30(trees, link.tree, route);
+        small = LaunchAt30(trees, link.smallTree, route);
+    }
+    if (!problem.empty()) {
+        Skip(state, problem);
+        return;
+    }
+    if (curl <= 0) {
+        Skip(state, "curl failed.");
+        return;
+    }
+    for (const Probed* probed : {&nothing, &launch, &small}) {
+        if (probed->process.status != 0) {
+            Skip(state, "A launch failed: " + Testing::LastLine(probed->process.err));
+            return;
+        }
+    }
+    state.counters["curl s"] = curl;
+    state.counters["nothing s"] = nothing.seconds;
+    state.counters["launch s"] = launch.seconds;
+    state.counters["over curl"] = launch.seconds / (curl + nothing.seconds);
+    state.counters["share over"] = launch.over / launch.frames;
+    state.counters["longest ms"] = launch.longestMs;
+    state.counters["small files/s"] = link.smallCount / (small.seconds - nothing.seconds);
+}
+
+const LinkSettings WiFi{.roundTrip = std::chrono::milliseconds(8), .bitsPerSecond = 200e6};
+const LinkSettings Mobile{.roundTrip = std::chrono::milliseconds(60), .bitsPerSecond = 40e6};
+
+BENCHMARK_CAPTURE(PatchOverLink, WiFi,
+                  {.settings = WiFi,
+                   .shortestTripMs = 8,
+                   .longestTripMs = 10,
+                   .tree = "all",
+                   .smallTree = "small",
+                   .smallCount = SmallCount})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PatchOverLink, WiFiSecure,
+                  {.settings = WiFi,
+                   .shortestTripMs = 8,
+                   .longestTripMs = 10,
+                   .tree = "all",
+                   .smallTree = "small",
+                   .smallCount = SmallCount,
+                   .isSecure = true})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PatchOverLink, Mobile,
+                  {.settings = Mobile,
+                   .shortestTripMs = 57,
+                   .longestTripMs = 63,
+                   .tree = "mobile",
+                   .smallTree = "mobile-small",
+                   .smallCount = MobileSmallCount})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kSecond);
+
 constexpr const char* Everything = "PatchEverything/iterations:1/repeats:1";
 constexpr const char* At30 = "PatchAt30Frames/iterations:1/repeats:1";
 
@@ -447,6 +652,9 @@ constexpr const char* At30 = "PatchAt30Frames/iterations:1/repeats:1";
     // 99 frames in 100 within 1/30 s of the main thread's time.
     Target::AtMost(At30, "share over", 0.01),
     Target::AtMost(At30, "small share over", 0.01),
+    // Over a phone's links, against curl plus a launch with nothing to patch.
+    Target::AtMost("PatchOverLink/WiFi/iterations:1/repeats:1", "over curl", 1.2),
+    Target::AtMost("PatchOverLink/Mobile/iterations:1/repeats:1", "over curl", 1.2),
 };
 
 }  // namespace

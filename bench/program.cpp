@@ -72,9 +72,13 @@ Finished LaunchToDone(const std::filesystem::path& directory, const std::string&
 }
 
 Finished ProbeLaunch(const std::filesystem::path& directory, const std::string& data,
-                     const std::string& accountUrl, int idleFrames) {
-    return RunProgram(directory, {QL_LAUNCH_PROBE_PATH, SamplePackage, data, accountUrl,
-                                  std::to_string(idleFrames)});
+                     const std::string& accountUrl, int idleFrames, const std::string& trust) {
+    std::vector<std::string> words = {QL_LAUNCH_PROBE_PATH, SamplePackage, data, accountUrl,
+                                      std::to_string(idleFrames)};
+    if (!trust.empty()) {
+        words.push_back(trust);
+    }
+    return RunProgram(directory, std::move(words));
 }
 
 std::map<std::string, double> ProbeFigures(const std::string& out) {

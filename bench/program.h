@@ -31,9 +31,10 @@ struct Finished {
                                     bool measurePeak = false);
 
 /// ql-launch-probe on the sample's package and the device `data`, for `idleFrames` once the
-/// launch is done.
+/// launch is done, trusting the certificate authorities of the PEM file `trust` when given.
 [[nodiscard]] Finished ProbeLaunch(const std::filesystem::path& directory, const std::string& data,
-                                   const std::string& accountUrl, int idleFrames);
+                                   const std::string& accountUrl, int idleFrames,
+                                   const std::string& trust = {});
 
 /// The probe's figures, by name. Empty when it wrote none.
 [[nodiscard]] std::map<std::string, double> ProbeFigures(const std::string& out);

@@ -1,7 +1,10 @@
 // Runs one launch of a package in this process, as ql-player does at 30 frames a second, and says
 // how it went:
 //
-//     ql-launch-probe <package> <data folder> <account service> <idle frames>
+//     ql-launch-probe <package> <data folder> <account service> <idle frames> [<authorities>]
+//
+// With a PEM file of certificate authorities, HTTPS servers may show a certificate of theirs, as
+// with the player's --trust.
 //
 // It writes "handover <n>", the frames up to and including the one in which the game's
 // GameMode_Preload took over, and "idle <share>", the process's CPU time over the wall time of
@@ -88,7 +91,8 @@ class LaunchProbe final : public Platform::Component {
 
 QL_REGISTER_TYPE(LaunchProbe);
 
-int Probe(const std::string& packagePath, const std::string& data, const std::string& account) {
+int Probe(const std::string& packagePath, const std::string& data, const std::string& account,
+          const std::string& trust) {
     Player::Package package = Player::ReadPackage(packagePath);
     Platform::Json scene = Platform::ParseJson(package.launchScene);
     scene.at("objects").push_back(
@@ -102,13 +106,15 @@ int Probe(const std::string& packagePath, const std::string& data, const std::st
         [&report](Platform::Console::Severity severity, std::string_view message) {
             report.Log(severity, message);
         });
-    const Player::Outcome outcome = Player::Run({.package = packagePath,
-                                                 .data = std::filesystem::absolute(data).string(),
-                                                 .accountUrl = account,
-                                                 .headless = true,
-                                                 .frameRate = 30,
-                                                 .timeout = 60},
-                                                package, report);
+    const Player::Outcome outcome =
+        Player::Run({.package = packagePath,
+                     .data = std::filesystem::absolute(data).string(),
+                     .accountUrl = account,
+                     .headless = true,
+                     .frameRate = 30,
+                     .timeout = 60,
+                     .trust = trust.empty() ? std::nullopt : std::optional(trust)},
+                    package, report);
     Platform::Console::SetSink({});
     if (!s_Findings.handover || !s_Findings.idleShare) {
         std::fprintf(stderr, "ql-launch-probe: the launch was not %s after %d frames\n",
@@ -133,17 +139,18 @@ int Probe(const std::string& packagePath, const std::string& data, const std::st
 
 int main(int argc, char** argv) {
     int idleFrames = 0;
-    const std::string_view frames = argc == 5 ? argv[4] : "";
+    const bool isUsed = argc == 5 || argc == 6;
+    const std::string_view frames = isUsed ? argv[4] : "";
     const auto [end, problem] = std::from_chars(frames.begin(), frames.end(), idleFrames);
-    if (argc != 5 || problem != std::errc() || end != frames.end() || idleFrames <= 0) {
+    if (!isUsed || problem != std::errc() || end != frames.end() || idleFrames <= 0) {
         std::fprintf(stderr,
                      "usage: ql-launch-probe <package> <data folder> <account service> "
-                     "<idle frames>\n");
+                     "<idle frames> [<authorities>]\n");
         return QL::Player::Unusable;
     }
     QL::Bench::s_Findings.idleFrames = idleFrames;
     try {
-        return QL::Bench::Probe(argv[1], argv[2], argv[3]);
+        return QL::Bench::Probe(argv[1], argv[2], argv[3], argc == 6 ? argv[5] : "");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ql-launch-probe: %s\n", error.what());
         return QL::Player::Unusable;
