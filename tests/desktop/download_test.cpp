@@ -4,6 +4,7 @@
 #include "base/utility/verifier.h"
 #include "core/framework_entry.h"
 #include "desktop/http_client.h"
+#include "platform/async/main_thread.h"
 #include "platform/services/service.h"
 #include "resource/download/download_manager.h"
 #include "support/checks.h"
@@ -322,6 +323,51 @@ TEST_F(Downloads, StartByPriorityAndOneAtATimeForEachTarget) {
     FrameworkEntry::Shutdown();
     EXPECT_FAILS(FrameworkEntry::GetModule<IDownloadManager>().AddDownload("a", "a"),
                  "You must add download agent first.");
+}
+
+// As the player waits for the next frame, it runs what the HTTP service and the writer hand back,
+// which ends a download; its agent then takes the next one at once, with the events in their
+// order.
+TEST_F(Downloads, AnAgentTakesTheNextDownloadBetweenFrames) {
+    const HttpServer server([](HttpCall& call) { call.Reply(200, call.target); });
+    Trace events;
+    const auto nameOf = [](const DownloadEventArgs& e) {
+        return std::filesystem::path(e.DownloadPath).filename().string();
+    };
+    downloads.DownloadStart().Add([&](const std::any&, DownloadStartEventArgs& e) {
+        events.push_back("start " + nameOf(e));
+    });
+    downloads.DownloadSuccess().Add([&](const std::any&, DownloadSuccessEventArgs& e) {
+        events.push_back("success " + nameOf(e));
+    });
+    const Trace names = {"a", "b", "c", "d", "e"};
+    for (const std::string& name : names) {
+        downloads.AddDownload(directory / name, server.Url("/" + name));
+    }
+    FrameworkEntry::Update(0, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (downloads.WorkingAgentCount() + downloads.WaitingTaskCount() > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::ignore = Platform::MainThread::WaitForPosted(deadline);
+        Platform::MainThread::RunPosted();
+    }
+
+    Trace starts;
+    int running = 0;
+    for (const std::string& event : events) {
+        running += event.starts_with("start ") ? 1 : -1;
+        EXPECT_LE(running, 2) << event;
+        if (event.starts_with("start ")) {
+            starts.push_back(event.substr(6));
+        } else {
+            EXPECT_LT(std::ranges::find(events, "start " + event.substr(8)),
+                      std::ranges::find(events, event));
+        }
+    }
+    EXPECT_EQ(starts, names);
+    EXPECT_EQ(events.size(), 2 * names.size());
+    EXPECT_EQ(Contents("e"), "/e");
+    trace.clear();
 }
 
 TEST_F(Downloads, HandlersMayRemoveAddAndThrow) {

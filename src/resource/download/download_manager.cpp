@@ -1,7 +1,10 @@
 #include "resource/download/download_manager.h"
 
+#include <memory>
+
 #include "base/task_pool.h"
 #include "core/framework_module.h"
+#include "platform/async/main_thread.h"
 #include "platform/runtime/type_registry.h"
 #include "resource/download/download_agent.h"
 #include "resource/download/download_counter.h"
@@ -20,12 +23,16 @@ public:
         };
         m_Shared.DownloadAgentSuccess = [this](const DownloadAgent& agent) {
             Raise(m_DownloadSuccess, agent, agent.CurrentLength());
+            HandOverSoon();
         };
         m_Shared.DownloadAgentFailure = [this](const DownloadAgent& agent,
                                                const std::string& error) {
             Raise(m_DownloadFailure, agent, error);
+            HandOverSoon();
         };
     }
+
+    ~DownloadManager() override { *m_Self = nullptr; }
 
     [[nodiscard]] int Priority() const override { return 5; }
 
@@ -95,6 +102,24 @@ public:
 private:
     static constexpr int OneMegaBytes = 1 << 20;
 
+    // A download mostly ends between frames, in what the main thread runs for the HTTP service
+    // and the writer while it waits for the next one. Its agent then takes the next task at once,
+    // as the next frame would: each agent would otherwise finish one file a frame at most, which
+    // bounds small files to the agents times the frame rate, whatever the network. The agent is
+    // inside its own call now, so the pool goes on once that returns. Nothing starts while the
+    // pool is paused, and no time passes for the running agents.
+    void HandOverSoon() {
+        if (std::exchange(m_IsHandOverPosted, true)) {
+            return;
+        }
+        Platform::MainThread::Post([self = std::weak_ptr(m_Self)] {
+            if (const auto manager = self.lock(); manager && *manager) {
+                (*manager)->m_IsHandOverPosted = false;
+                (*manager)->m_TaskPool.Update(0, 0);
+            }
+        });
+    }
+
     /// A few milliseconds' worth, also on a slow phone.
     static constexpr int HashAllowancePerFrame = 2 * OneMegaBytes;
 
@@ -129,6 +154,9 @@ private:
         }
     }
 
+    /// What a posted hand-over finds of the manager: nothing once it is gone.
+    const std::shared_ptr<DownloadManager*> m_Self = std::make_shared<DownloadManager*>(this);
+    bool m_IsHandOverPosted = false;
     DownloadAgent::Shared m_Shared;
     TaskPool<DownloadTask> m_TaskPool;
     DownloadCounter m_DownloadCounter{1, 10};
