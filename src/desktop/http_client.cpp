@@ -29,6 +29,10 @@ public:
         // The default follows the number of running requests, and would close a connection in the
         // moment between one download and the next.
         curl_multi_setopt(m_Multi.get(), CURLMOPT_MAXCONNECTS, 16L);
+        // A new connection to a server that this thread has spoken TLS with resumes the session,
+        // a round trip shorter and without the key exchange. Only this thread uses the share.
+        curl_share_setopt(m_Share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(m_Share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         m_Thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
     }
 
@@ -47,14 +51,24 @@ private:
         std::unique_ptr<Exchange> exchange;
     };
 
+    // Both handles are void to the compiler.
     struct Deleter {
         void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    };
+    struct ShareDeleter {
+        void operator()(CURLSH* share) const { curl_share_cleanup(share); }
     };
 
     static CURLM* MakeMulti() {
         CURLM* multi =
             curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK ? curl_multi_init() : nullptr;
         return multi ? multi : throw std::runtime_error("The HTTP library failed to start.");
+    }
+
+    static CURLSH* MakeShare() {
+        CURLSH* share =
+            curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK ? curl_share_init() : nullptr;
+        return share ? share : throw std::runtime_error("The HTTP library failed to start.");
     }
 
     void Run(const std::stop_token& stop) {
@@ -94,7 +108,7 @@ private:
             job.exchange = Platform::IsLocalAddress(job.request.url)
                                ? Http::MakeLocalExchange(job.request.url, *job.mailbox)
                                : Http::MakeNetworkExchange(job.request, *job.mailbox, m_Multi.get(),
-                                                           m_AuthoritiesFile);
+                                                           m_Share.get(), m_AuthoritiesFile);
         }
         return job.exchange->Advance();
     } catch (const std::exception& error) {
@@ -103,6 +117,8 @@ private:
     }
 
     const std::string m_AuthoritiesFile;
+    /// Outlives the connections, which go with the multi handle.
+    const std::unique_ptr<CURLSH, ShareDeleter> m_Share{MakeShare()};
     const std::unique_ptr<CURLM, Deleter> m_Multi{MakeMulti()};
     std::mutex m_Mutex;
     std::list<Job> m_NewJobs;

@@ -31,9 +31,11 @@ public:
 [[nodiscard]] std::unique_ptr<Exchange> MakeLocalExchange(std::string_view address,
                                                           Mailbox& mailbox);
 
-/// Adds the request to `multi`, whose driver calls CollectFinished after each round.
+/// Adds the request to `multi`, whose driver calls CollectFinished after each round. What `share`
+/// holds, such as TLS sessions, serves the requests of the same thread.
 [[nodiscard]] std::unique_ptr<Exchange> MakeNetworkExchange(const Platform::HttpRequest& request,
                                                             Mailbox& mailbox, CURLM* multi,
+                                                            CURLSH* share,
                                                             const std::string& authoritiesFile);
 
 /// Tells the exchanges that libcurl is through with.

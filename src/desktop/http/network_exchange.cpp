@@ -52,9 +52,12 @@ std::optional<Platform::HttpRange> ParseRange(std::string_view text) {
 class NetworkExchange final : public Exchange {
 public:
     NetworkExchange(const Platform::HttpRequest& request, Mailbox& mailbox, CURLM* multi,
-                    const std::string& authoritiesFile)
+                    CURLSH* share, const std::string& authoritiesFile)
         : m_Mailbox(mailbox), m_Multi(multi) {
         Set(CURLOPT_URL, EscapeAddress(request.url).c_str());
+        if (share) {
+            Set(CURLOPT_SHARE, share);
+        }
         Set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
         if (request.form) {
             Set(CURLOPT_COPYPOSTFIELDS, Platform::EncodeForm(*request.form).c_str());
@@ -281,9 +284,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Exchange> MakeNetworkExchange(const Platform::HttpRequest& request,
-                                              Mailbox& mailbox, CURLM* multi,
+                                              Mailbox& mailbox, CURLM* multi, CURLSH* share,
                                               const std::string& authoritiesFile) {
-    return std::make_unique<NetworkExchange>(request, mailbox, multi, authoritiesFile);
+    return std::make_unique<NetworkExchange>(request, mailbox, multi, share, authoritiesFile);
 }
 
 void CollectFinished(CURLM* multi) {
