@@ -35,6 +35,7 @@ struct GameDescription {
     /// The platform that the package acts as.
     std::string packagePlatform;
     std::filesystem::path launchScene;
+    /// Needed by a package, and not by an update.
     std::optional<std::filesystem::path> publishSettings;
     bool appendHash = true;
     bool compressManifest = true;

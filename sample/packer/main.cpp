@@ -79,9 +79,12 @@ Files Package(const Game& game, const std::string& platform) {
                              {"identifier", description.identifier},
                              {"version", description.appVersion},
                              {"launchScene", description.launchScene.filename().string()}};
-    if (description.publishSettings) {
-        player["publishSettings"] = Platform::ParseJson(AsText(Read(*description.publishSettings)));
+    if (!description.publishSettings) {
+        throw std::invalid_argument(
+            "A package needs the publishing settings: name their file as \"publishSettings\" of "
+            "the manifest's \"package\".");
     }
+    player["publishSettings"] = Platform::ParseJson(AsText(Read(*description.publishSettings)));
     player["codeSigningKey"] = Platform::ToBase64(game.key.PublicKey());
     const std::string text = player.dump(2) + "\n";
     package["player.json"] = Bytes(AsBytes(text).begin(), AsBytes(text).end());

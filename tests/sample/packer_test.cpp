@@ -73,7 +73,7 @@ TEST_F(Packer, CountsOnFromTheCdnOrTheKeyStoreOnlyWhenTheContentChangesAndKeepsO
     EXPECT_EQ(Publish(), 3);
     const std::set<std::string> second = Names(directory / "cdn");
     EXPECT_TRUE(std::ranges::includes(second, first));
-    // The manifest, and the one container that holds the news.
+    // The news in a file of its own name; the manifest keeps its name.
     EXPECT_EQ(second.size(), first.size() + 1);
 
     // Another machine, without the key store's record: the CDN folder says where it was.
