@@ -13,5 +13,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
 # that are the same on every architecture are shared.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pkgconfig)
 
+# Debian 12 builds its armhf libraries with a 32-bit time_t; Debian 13 with 64 bits
+# (cmake/library_abi.cmake).
+set(QL_LIBRARY_TIME_BITS 32 CACHE STRING "The bits of time_t in the libraries of the target")
+
 # The note that passing some arguments changed in GCC 7.1 concerns only code built before that.
 set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)

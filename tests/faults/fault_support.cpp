@@ -222,8 +222,10 @@ std::optional<SettingsFile> ParseSettings(const fs::path& data) {
         if (!length || *length > bytes->size() - at) {
             return std::nullopt;
         }
-        std::string value(reinterpret_cast<const char*>(bytes->data() + at), *length);
-        at += *length;
+        // Not more than what is left, so it fits a std::size_t.
+        const auto size = static_cast<std::size_t>(*length);
+        std::string value(reinterpret_cast<const char*>(bytes->data() + at), size);
+        at += size;
         return value;
     };
     SettingsFile file;

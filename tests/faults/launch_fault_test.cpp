@@ -422,7 +422,7 @@ std::int64_t FirstEntryInUse(const fs::path& container) {
 
 void Overwrite(const fs::path& file, std::int64_t at, ByteView bytes) {
     Bytes contents = Platform::ReadFile(file.string()).value();
-    std::ranges::copy(bytes, contents.begin() + at);
+    std::ranges::copy(bytes, contents.begin() + static_cast<std::ptrdiff_t>(at));
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(contents.data()),
                static_cast<std::streamsize>(contents.size()));
