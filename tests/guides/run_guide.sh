@@ -7,7 +7,8 @@
 # A block whose first line begins with "# Interactive:" needs someone at the terminal, and is
 # left out. The copy has no build/ and no .git, and its own home folder, so that the key store,
 # the CDN folders and whatever else a guide keeps under the home are temporary too; ccache's
-# folder stays the one it was. What the guide's commands started is stopped at the end.
+# folder stays the one it was. There is no display. What the guide's commands started is stopped
+# at the end.
 set -euo pipefail
 
 project=$(readlink -f "$1")
@@ -48,8 +49,9 @@ cache=$(ccache -k cache_dir 2>/dev/null || true)
 (
     cd "$work/project"
     export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
-    # So that the key store is the default one, under the home.
-    unset QL_KEY_STORE
+    # So that the key store is the default one, under the home; and without a display, as in CI,
+    # so that a launch runs headless and needs nobody at a window.
+    unset QL_KEY_STORE DISPLAY WAYLAND_DISPLAY
     # Paths within the copy are hashed relative to it, so that one run's objects serve the next.
     export CCACHE_BASEDIR=$work/project
     [[ -z $cache ]] || export CCACHE_DIR=${CCACHE_DIR:-$cache}
