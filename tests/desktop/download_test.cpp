@@ -327,7 +327,7 @@ TEST_F(Downloads, StartByPriorityAndOneAtATimeForEachTarget) {
 
 // As the player waits for the next frame, it runs what the HTTP service and the writer hand back,
 // which ends a download; its agent then takes the next one at once, with the events in their
-// order.
+// order. About as many as there are agents start so between two frames; the rest wait for one.
 TEST_F(Downloads, AnAgentTakesTheNextDownloadBetweenFrames) {
     const HttpServer server([](HttpCall& call) { call.Reply(200, call.target); });
     Trace events;
@@ -345,12 +345,18 @@ TEST_F(Downloads, AnAgentTakesTheNextDownloadBetweenFrames) {
         downloads.AddDownload(directory / name, server.Url("/" + name));
     }
     FrameworkEntry::Update(0, 0);
+    const auto successes = [&] {
+        return std::ranges::count_if(
+            events, [](const std::string& e) { return e.starts_with("success "); });
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (downloads.WorkingAgentCount() + downloads.WaitingTaskCount() > 0 &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (successes() < 4 && std::chrono::steady_clock::now() < deadline) {
         std::ignore = Platform::MainThread::WaitForPosted(deadline);
         Platform::MainThread::RunPosted();
     }
+    EXPECT_EQ(successes(), 4);
+    EXPECT_EQ(downloads.WaitingTaskCount(), 1);
+    RunAll();
 
     Trace starts;
     int running = 0;
@@ -367,7 +373,6 @@ TEST_F(Downloads, AnAgentTakesTheNextDownloadBetweenFrames) {
     EXPECT_EQ(starts, names);
     EXPECT_EQ(events.size(), 2 * names.size());
     EXPECT_EQ(Contents("e"), "/e");
-    trace.clear();
 }
 
 TEST_F(Downloads, HandlersMayRemoveAddAndThrow) {

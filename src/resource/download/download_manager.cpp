@@ -1,5 +1,6 @@
 #include "resource/download/download_manager.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/task_pool.h"
@@ -38,6 +39,7 @@ public:
 
     void Update(float elapseSeconds, float realElapseSeconds) override {
         m_Shared.hashAllowance = HashAllowancePerFrame;
+        m_HandOversLeft = TotalAgentCount();
         m_TaskPool.Update(elapseSeconds, realElapseSeconds);
         m_DownloadCounter.Update(elapseSeconds, realElapseSeconds);
     }
@@ -108,16 +110,28 @@ private:
     // bounds small files to the agents times the frame rate, whatever the network. The agent is
     // inside its own call now, so the pool goes on once that returns. Nothing starts while the
     // pool is paused, and no time passes for the running agents.
+    //
+    // Between two frames the agents take about as many downloads as there are agents, the rest
+    // waiting for the next frame: on a fast network the main thread's part of each file, its
+    // opening, events and move, would otherwise fill the frame.
     void HandOverSoon() {
-        if (std::exchange(m_IsHandOverPosted, true)) {
+        if (m_HandOversLeft <= 0 || std::exchange(m_IsHandOverPosted, true)) {
             return;
         }
         Platform::MainThread::Post([self = std::weak_ptr(m_Self)] {
             if (const auto manager = self.lock(); manager && *manager) {
-                (*manager)->m_IsHandOverPosted = false;
-                (*manager)->m_TaskPool.Update(0, 0);
+                (*manager)->HandOver();
             }
         });
+    }
+
+    void HandOver() {
+        m_IsHandOverPosted = false;
+        if (m_HandOversLeft > 0) {
+            const int waiting = WaitingTaskCount();
+            m_TaskPool.Update(0, 0);
+            m_HandOversLeft -= std::max(1, waiting - WaitingTaskCount());
+        }
     }
 
     /// A few milliseconds' worth, also on a slow phone.
@@ -157,6 +171,8 @@ private:
     /// What a posted hand-over finds of the manager: nothing once it is gone.
     const std::shared_ptr<DownloadManager*> m_Self = std::make_shared<DownloadManager*>(this);
     bool m_IsHandOverPosted = false;
+    /// Of this frame's hand-overs between frames.
+    int m_HandOversLeft = 0;
     DownloadAgent::Shared m_Shared;
     TaskPool<DownloadTask> m_TaskPool;
     DownloadCounter m_DownloadCounter{1, 10};
