@@ -11,8 +11,10 @@ include(CMakePackageConfigHelpers)
 set(QL_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QL)
 
 if(QL_DESKTOP)
-    set_target_properties(ql-player PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-    install(TARGETS ql-player EXPORT QLTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    foreach(tool IN ITEMS ql-player ql-packer)
+        set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+        install(TARGETS ${tool} EXPORT QLTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endforeach()
 endif()
 
 install(EXPORT QLTargets NAMESPACE QL:: DESTINATION ${QL_CONFIG_DIR})

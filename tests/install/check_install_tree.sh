@@ -23,7 +23,9 @@ include=$prefix/include/ql
 package=$prefix/lib/cmake/QL
 
 [[ -f $prefix/lib/libql.so ]] || fail "libql.so is not installed."
-[[ -x $prefix/bin/ql-player ]] || fail "ql-player is not installed."
+for tool in ql-player ql-packer; do
+    [[ -x $prefix/bin/$tool ]] || fail "$tool is not installed."
+done
 [[ -f $package/QLConfig.cmake ]] || fail "the CMake package is not installed."
 [[ -f $include/shell/global_accessor.h ]] || fail "the system's headers are not installed."
 
@@ -75,10 +77,12 @@ for library in "${wrapped[@]}"; do
 done
 grep -rqiw desktop "$package" && fail "the CMake package names desktop/"
 
-# The player finds libql.so in its own prefix, wherever that lies.
-loaded=$(ldd "$prefix/bin/ql-player" | sed -n 's/^[[:space:]]*libql\.so => \([^ ]*\) .*/\1/p')
-[[ -n $loaded && $(readlink -f "$loaded") == $(readlink -f "$prefix/lib/libql.so") ]] ||
-    fail "ql-player loads ${loaded:-no libql.so}, not the libql.so of its prefix"
+# The tools find libql.so in their own prefix, wherever that lies.
+for tool in ql-player ql-packer; do
+    loaded=$(ldd "$prefix/bin/$tool" | sed -n 's/^[[:space:]]*libql\.so => \([^ ]*\) .*/\1/p')
+    [[ -n $loaded && $(readlink -f "$loaded") == $(readlink -f "$prefix/lib/libql.so") ]] ||
+        fail "$tool loads ${loaded:-no libql.so}, not the libql.so of its prefix"
+done
 
 if ((failures > 0)); then
     echo "The install tree in $prefix has $failures faults." >&2
