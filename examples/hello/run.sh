@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The example as a studio would go through it, from a clean install of QL:
+#
+#     examples/hello/run.sh <QL's build folder> <work folder>
+#
+# installs QL from the build folder into <work folder>/prefix, builds the game against it alone,
+# packs its package and publishes its first release with the installed packer, and launches it with
+# the installed player against the sample's services (ql-sample-services, from the build folder).
+# Then it publishes build 2 of the code with a new text, and the same device patches to it. The
+# work folder is emptied first. Any step that fails stops the run with a message.
+set -euo pipefail
+here=$(dirname "$(readlink -f "$0")")
+[[ $# -eq 2 ]] || {
+    echo "usage: $0 <QL's build folder> <work folder>" >&2
+    exit 2
+}
+build=$(readlink -f "$1")
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+work=$(readlink -f "$work")
+prefix=$work/prefix
+log=$work/log
+mkdir -p "$log"
+
+# fail <message> [<log>]: says what failed, with the end of the step's log, and stops.
+fail() {
+    echo "error: hello: $1" >&2
+    if [[ -f ${2-} ]]; then
+        echo "The end of $2:" >&2
+        tail -n 40 "$2" >&2
+    fi
+    exit 1
+}
+
+step() { echo "hello: $*"; }
+
+step "installing QL into $prefix"
+cmake --install "$build" --prefix "$prefix" >"$log/install.log" 2>&1 ||
+    fail "cmake --install failed" "$log/install.log"
+PATH=$prefix/bin:$PATH
+
+# Build <n> of the game's code, configured against the prefix and nothing else.
+build_game() {
+    local game=$work/build-$1
+    cmake -S "$here" -B "$game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+        -DHELLO_BUILD="$1" >"$log/configure-$1.log" 2>&1 ||
+        fail "configuring build $1 failed" "$log/configure-$1.log"
+    cmake --build "$game" >"$log/build-$1.log" 2>&1 || fail "build $1 failed" "$log/build-$1.log"
+    [[ -f $game/Hello.so ]] || fail "build $1 made no Hello.so"
+}
+
+# ql-packer <command> with build <n> of the code, and the options that follow.
+pack() {
+    local command=$1 number=$2
+    shift 2
+    ql-packer "$command" --manifest "$here/resources.json" --keys "$work/keys" \
+        --content "HotfixDlls/Hello.bytes=$work/build-$number/Hello.so" "$@" \
+        >>"$log/packer.log" 2>&1 ||
+        fail "ql-packer $command of build $number failed" "$log/packer.log"
+}
+
+# Launches the device, which keeps its data in $work/device, and checks that its log says each
+# of the given lines.
+launch() {
+    local name=$1 line
+    shift
+    ql-player --package "$work/package" --data "$work/device" --account-url "$account" --headless \
+        --until done --timeout 120 >"$log/$name.log" 2>&1 ||
+        fail "the $name launch failed" "$log/$name.log"
+    for line in "$@"; do
+        grep -qF -- "$line" "$log/$name.log" ||
+            fail "the $name launch never said \"$line\"" "$log/$name.log"
+    done
+}
+
+step "building the game against the installed package"
+build_game 1
+
+step "packing the package, and publishing build 1"
+pack package 1 --content "$here/content" --output "$work/package"
+pack publish 1 --content "$here/content" --cdn "$work/cdn"
+
+# Served until this script ends, however it ends.
+coproc SERVICES { exec "$build/bin/ql-sample-services" "$work/cdn" 2>"$log/services.log"; }
+services=$SERVICES_PID
+trap 'kill -TERM $services 2>/dev/null || true; wait $services 2>/dev/null || true' EXIT
+read -r -t 30 line <&"${SERVICES[0]}" ||
+    fail "the sample's services did not start" "$log/services.log"
+account=${line#account=}
+account=${account%% *}
+
+step "launching the package"
+launch first "Hello's code, build 1, has taken over the launch." "Hello from the package." \
+    "Hello is done."
+
+step "publishing build 2 with a new text"
+build_game 2
+pack publish 2 --content "$here/content" --content "$here/update" --cdn "$work/cdn"
+
+step "launching the same device again"
+launch second "Hello's code, build 2, has taken over the launch." "Hello from the update." \
+    "Hello is done."
+echo "hello: the game ran from the installed package, and patched to its update."
