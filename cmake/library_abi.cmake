@@ -1,8 +1,8 @@
 # The distribution's libraries keep the time_t they were built with, which on a 32-bit target may
 # have fewer bits than ours (QL_LIBRARY_TIME_BITS, which a toolchain file sets; 64 by default).
-# libzip's zip_stat_t and cpp-httplib's Server and Client hold one, and are filled by code built with
-# the library's width. So whatever compiles against those two drops the 64-bit time_t and lays them
-# out as the library does; the system and the other libraries keep 64 bits.
+# libzip's zip_stat_t and cpp-httplib's Server and Client hold one, and are filled by code built
+# with the library's width. So whatever compiles against those two drops the 64-bit time_t and lays
+# them out as the library does; the system and the other libraries keep 64 bits.
 #
 # Our own headers hold no time_t, so code of either width shares them. A test reads a zip entry's
 # size, CRC-32 and time back through the library, which fails if this width is wrong.
