@@ -97,6 +97,7 @@ void ProgressReport::Show(const std::optional<LaunchScreen>& screen, Clock::time
         return;
     }
     ShowNow(WithDownload(*screen), now);
+    EndDownload();
 }
 
 void ProgressReport::ShowNow(const LaunchScreen& screen, Clock::time_point now) {
@@ -157,7 +158,13 @@ void ProgressReport::EndPatch(bool failed) {
         // The screen goes on showing it until the launch's next step reaches it.
         m_Shown = held.back().first;
     }
-    if (!m_Download) {
+    // Its last progress reaches the screen within the frame, after the patch's end.
+    m_HasDownloadEnded = m_Download.has_value();
+    m_HasDownloadFailed = failed;
+}
+
+void ProgressReport::EndDownload() {
+    if (!std::exchange(m_HasDownloadEnded, false) || !m_Download) {
         return;
     }
     const Download download = *std::exchange(m_Download, std::nullopt);
@@ -171,8 +178,9 @@ void ProgressReport::EndPatch(bool failed) {
         WritePending();
     }
     constexpr double KilobytesPerMegabyte = 1024;
-    Put(m_Out, Platform::Format(failed ? "The download failed after {0} of {1} files, {2:N1}MB.\n"
-                                       : "The download is done: {0} of {1} files, {2:N1}MB.\n",
+    Put(m_Out, Platform::Format(m_HasDownloadFailed
+                                    ? "The download failed after {0} of {1} files, {2:N1}MB.\n"
+                                    : "The download is done: {0} of {1} files, {2:N1}MB.\n",
                                 download.files, download.totalFiles,
                                 static_cast<double>(download.kilobytes) / KilobytesPerMegabyte));
     std::fflush(m_Out);
@@ -260,6 +268,7 @@ std::string ProgressReport::LastWarning() const {
 
 void ProgressReport::Finish() {
     const std::scoped_lock lock(m_Mutex);
+    EndDownload();
     WritePending();
     if (m_IsDrawn) {
         Put(m_Out, "\n");

@@ -38,9 +38,9 @@ public:
     /// `files` of the download's files have arrived, `kilobytes` of data.
     void FileDownloaded(int files, std::int64_t kilobytes);
 
-    /// The patch has ended. After a download its last progress is shown, and a line that says that
-    /// it is done. A patch that failed before it downloaded shows what was held back; one that
-    /// had nothing to download drops it.
+    /// The patch has ended. After a download its last progress is shown, with the next screen or at
+    /// Finish, and then a line that says how it ended. A patch that failed before it downloaded
+    /// shows what was held back; one that had nothing to download drops it.
     void EndPatch(bool failed);
 
     /// A line of its own, on the standard error or output.
@@ -67,6 +67,9 @@ private:
 
     void ShowNow(const LaunchScreen& screen, Clock::time_point now);
     void ShowPlain(const LaunchScreen& screen, Clock::time_point now);
+    /// After the patch has ended and the screen has shown the download's last progress: the line
+    /// that says how the download ended.
+    void EndDownload();
     /// The progress that the once-a-second rule held back, so that the last one is never lost.
     void WritePending();
     /// The screen, with the download's count of files after its progress.
@@ -87,6 +90,8 @@ private:
     bool m_IsHolding = false;
     std::vector<std::pair<LaunchScreen, Clock::time_point>> m_Held;
     std::optional<Download> m_Download;
+    bool m_HasDownloadEnded = false;
+    bool m_HasDownloadFailed = false;
     bool m_IsDrawn = false;
     std::string m_LastError;
     std::string m_LastWarning;

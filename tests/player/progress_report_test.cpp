@@ -71,6 +71,7 @@ TEST(ProgressReport, OnATerminalOneLineIsDrawnBelowWhatIsLogged) {
 const LaunchScreen Announcing{"正在下载更新，请稍后..."};
 const LaunchScreen Size{"更新大小: 0.7MB", "0/1", 0};
 const LaunchScreen Half{"下载中... 0.3MB/0.7MB, 下载速度: 300.0KB/s", "0.358/0.717", 0.5F};
+const LaunchScreen Later{"下载中... 0.4MB/0.7MB, 下载速度: 300.0KB/s", "0.41/0.717", 0.57F};
 const LaunchScreen Whole{"下载中... 0.7MB/0.7MB, 下载速度: 1.2MB/s", "0.717/0.717", 1};
 const LaunchScreen LoadingCode{"加载DLL中"};
 
@@ -89,6 +90,8 @@ void Patch(ProgressReport& report, int files, bool fails = false) {
         if (!fails) {
             report.FileDownloaded(files, 700);
             report.Show(Whole, start + 40ms);
+        } else {
+            report.FileDownloaded(files / 2 + 1, 410);
         }
     }
     report.EndPatch(fails);
@@ -96,6 +99,9 @@ void Patch(ProgressReport& report, int files, bool fails = false) {
         // The screen learns of the next step a frame after the patch has ended.
         report.Show(files > 0 ? Whole : Announcing, start + 50ms);
         report.Show(LoadingCode, start + 60ms);
+    } else if (files > 0) {
+        // The file that arrived before the failure reaches the screen after it.
+        report.Show(Later, start + 50ms);
     }
     report.Finish();
 }
@@ -129,8 +135,8 @@ TEST(ProgressReport, APatchThatFailsShowsWhereItStopped) {
          "请求web数据中\n"
          "正在下载更新，请稍后...\n"
          "更新大小: 0.7MB  0/1  0/8 files  0%\n"
-         "下载中... 0.3MB/0.7MB, 下载速度: 300.0KB/s  0.358/0.717  4/8 files  50%\n"
-         "The download failed after 4 of 8 files, 0.3MB.\n"}};
+         "下载中... 0.4MB/0.7MB, 下载速度: 300.0KB/s  0.41/0.717  5/8 files  57%\n"
+         "The download failed after 5 of 8 files, 0.4MB.\n"}};
     for (const auto& [files, text] : cases) {
         SCOPED_TRACE(files);
         const CapturedFile out;
