@@ -52,9 +52,12 @@ public:
         if (code == contents.Resources.end()) {
             throw std::logic_error("The CDN has no code/samplegame.");
         }
+        // The folder keeps the files of earlier releases too; the manifest's CRC-32 tells its own.
+        const auto published = code->VerifyCode;
         for (const auto& entry : fs::directory_iterator(root / "Android" / "code")) {
-            if (entry.path().filename().string().starts_with("samplegame_")) {
-                Bytes stored = Platform::ReadFile(entry.path().string()).value();
+            Bytes stored = Platform::ReadFile(entry.path().string()).value();
+            if (entry.path().filename().string().starts_with("samplegame_") &&
+                Utility::Verifier::GetCrc32(stored) == published) {
                 // Past the part that is masked, in the shared object itself.
                 stored[stored.size() / 2] ^= 0x01;
                 code->VerifyCode = Utility::Verifier::GetCrc32(stored);
