@@ -26,7 +26,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QLConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/QLConfig.cmake ${PROJECT_BINARY_DIR}/QLConfigVersion.cmake
     ${PROJECT_SOURCE_DIR}/cmake/code_module.cmake DESTINATION ${QL_CONFIG_DIR})
 
-if(QL_DESKTOP)
+# The check runs the build machine's ldd on the installed tools, so a cross build leaves it out.
+if(QL_DESKTOP AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME InstallTree
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_install_tree.sh ${PROJECT_BINARY_DIR}
             ${PROJECT_BINARY_DIR}/install-check "$<TARGET_PROPERTY:ql_desktop,LINK_LIBRARIES>"
