@@ -29,7 +29,7 @@ void GameMode_Main::OnEnter(Procedure::ProcedureOwner& fsm) {
 
 void AddMain() {
     Procedure::IProcedureManager& procedures = *_G::Procedure();
-    // A second launch within one run of the application finds it added already.
+    // A second visit to the preload finds it added already.
     if (!procedures.HasProcedure<GameMode_Main>()) {
         Procedure::Procedures added;
         added.push_back(std::make_unique<GameMode_Main>());
