@@ -270,7 +270,12 @@ ContentSource DescribeRelease(const GameDescription& game,
                     continue;
                 }
                 found = true;
-                if (const auto [owner, isNew] = owners.emplace(name, &resource); !isNew) {
+                const auto [owner, isNew] = owners.emplace(name, &resource);
+                if (!isNew && owner->second == &resource) {
+                    // Named by another of its patterns as well.
+                    continue;
+                }
+                if (!isNew) {
                     Fail(
                         Format("The content file \"{0}\" belongs to two resources: \"{1}\" and "
                                "\"{2}\".",

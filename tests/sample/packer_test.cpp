@@ -159,7 +159,7 @@ TEST(PackerManifest, PublishesAnyGamesContentIntoEachPlatformThatItNames) {
     const TempDirectory game;
     const PackerRun run =
         PublishGame(game, R"("platforms": ["IOS", "WebGL"], "resources": [{"name": "text/a", )"
-                          R"("assets": ["Text/*.txt"]}])");
+                          R"("assets": ["Text/*.txt", "Text/A.txt"]}])");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(game / "cdn/IOS/ResManifest.dat"));
     EXPECT_EQ(Names(game / "cdn/IOS"), Names(game / "cdn/WebGL"));
