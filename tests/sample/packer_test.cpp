@@ -91,6 +91,33 @@ TEST_F(Packer, CountsOnFromTheCdnOrTheKeyStoreOnlyWhenTheContentChangesAndKeepsO
               6);
 }
 
+TEST_F(Packer, PublishesLocallyWithTheStoresKeyInPlaceAndLeavesItsRecordAlone) {
+    ASSERT_EQ(Publish(), 2);
+    directory.Write("sources/update/Text/News.txt", AsBytes("新闻：又一版。"));
+    ASSERT_EQ(Publish(), 3);
+    const fs::path store = directory / "keys";
+    const std::set<std::string> held = Names(store);
+    const auto key = directory.Read("keys/com.qv.mirefen.google/code-signing-key.pem");
+
+    SampleSources local = sample;
+    local.options = {"--local"};
+    const PackerRun run = local.Publish(directory / "local");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Counted from the empty folder alone, not from the store's record.
+    EXPECT_EQ(
+        Resource::ReadManifest(directory.Read("local/Android/ResManifest.dat").value(), "update")
+            .ResourceVersion(),
+        2);
+    EXPECT_EQ(AsText(directory.Read("keys/com.qv.mirefen.google/published-version").value()),
+              "3\n");
+    EXPECT_EQ(Names(store), held);
+    EXPECT_EQ(directory.Read("keys/com.qv.mirefen.google/code-signing-key.pem"), key);
+    // The same resources, the signed code among them, by the names that their bytes hash to.
+    std::set<std::string> resources = Names(directory / "local/Android");
+    resources.erase("ResManifest.dat");
+    EXPECT_TRUE(std::ranges::includes(Names(directory / "cdn/Android"), resources));
+}
+
 TEST_F(Packer, PacksANewFileThatAResourceNamesAndRefusesOneThatNoneDoes) {
     ASSERT_EQ(Publish(), 2);
     directory.Write("sources/update/Effects/Extra.mat", AsBytes("{}"));
