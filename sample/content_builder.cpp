@@ -139,11 +139,24 @@ Files Content::PackageFiles() const {
     return files;
 }
 
+std::filesystem::path FileIn(const std::filesystem::path& directory, std::string_view name) {
+    const std::filesystem::path relative = std::filesystem::path(name).lexically_normal();
+    Check(!relative.empty() && !relative.has_root_path() && relative != "." &&
+              *relative.begin() != "..",
+          "'{0}' would lead out of the folder that it is written to.", name);
+    return directory / relative;
+}
+
 void WriteFiles(const Files& files, const std::filesystem::path& directory) {
+    std::vector<std::filesystem::path> paths;
     for (const auto& [name, contents] : files) {
-        std::filesystem::create_directories((directory / name).parent_path());
-        Platform::FileStream((directory / name).string(), Platform::FileMode::Create)
-            .Write(contents);
+        paths.push_back(FileIn(directory, name));
+    }
+    auto path = paths.begin();
+    for (const auto& [name, contents] : files) {
+        std::filesystem::create_directories(path->parent_path());
+        Platform::FileStream(path->string(), Platform::FileMode::Create).Write(contents);
+        ++path;
     }
 }
 

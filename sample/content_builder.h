@@ -51,7 +51,12 @@ private:
     std::vector<Bytes> m_Stored;
 };
 
-/// Creates the directories on the way.
+/// The file of that name in the directory. Throws std::invalid_argument when the name is absolute
+/// or leads out of the directory.
+[[nodiscard]] std::filesystem::path FileIn(const std::filesystem::path& directory,
+                                           std::string_view name);
+
+/// Creates the directories on the way. Writes nothing when a name would lead out of the directory.
 void WriteFiles(const Files& files, const std::filesystem::path& directory);
 
 }  // namespace QL::Sample

@@ -90,6 +90,26 @@ UpdateTag ParseUpdateTag(const std::string& name, const std::string& where) {
                 where, name));
 }
 
+/// Refuses a name that could be written outside its folder: an absolute one, or one with a "\\" or
+/// an empty, "." or ".." part.
+void CheckRelativePath(const std::string& value, const char* field, const std::string& where) {
+    bool isSound = !value.starts_with('/') && value.find('\\') == std::string::npos &&
+                   value.find('\0') == std::string::npos;
+    for (std::size_t start = 0; isSound && start <= value.size();) {
+        const std::size_t end = std::min(value.find('/', start), value.size());
+        const std::string_view part = std::string_view(value).substr(start, end - start);
+        isSound = !part.empty() && part != "." && part != "..";
+        start = end + 1;
+    }
+    if (!isSound) {
+        Fail(
+            Format("{1} has \"{2}\" as its \"{0}\", which could lead out of the folder that it is "
+                   "written to: it must be a relative path whose parts are neither empty, \".\" "
+                   "nor \"..\", without \"\\\".",
+                   field, where, value));
+    }
+}
+
 GameDescription::Resource ReadResource(const Json& entry, const std::string& where) {
     CheckKeys(entry,
               {"name", "variant", "extension", "loadType", "container", "updateTag", "assets",
@@ -110,6 +130,14 @@ GameDescription::Resource ReadResource(const Json& entry, const std::string& whe
     resource.patterns = Field<std::vector<std::string>>(entry, "assets", {}, named);
     resource.isSigned = Field<bool>(entry, "signed", false, named);
     resource.isOptional = Field<bool>(entry, "optional", false, named);
+    CheckRelativePath(source.name, "name", where);
+    for (const auto& [field, value] :
+         {std::pair{"variant", &source.variant}, std::pair{"extension", &source.extension},
+          std::pair{"container", &source.fileSystemName}}) {
+        if (!value->empty()) {
+            CheckRelativePath(*value, field, named);
+        }
+    }
     if (resource.patterns.empty()) {
         Fail(Format("{0} names no assets.", named));
     }

@@ -73,7 +73,7 @@ Publication Publish(ContentSource release, const fs::path& cdn,
     const auto manifest = files.extract(std::string(ResManifestFileName));
     for (const std::string& platform : platforms) {
         for (const auto& [name, contents] : files) {
-            publication.written += Put(cdn / platform / name, contents) ? 1 : 0;
+            publication.written += Put(FileIn(cdn / platform, name), contents) ? 1 : 0;
         }
     }
     // A manifest's bytes differ each time it is written, even for the same contents.

@@ -9,6 +9,7 @@
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/json.h"
 #include "resource/manifest/manifest_file.h"
+#include "sample/content_builder.h"
 #include "sample/packer_run.h"
 #include "support/checks.h"
 #include "support/temp_directory.h"
@@ -211,6 +212,19 @@ TEST(PackerManifest, RefusesWhatItCannotPackWithAMessageThatSaysWhy) {
          "the load type \"LoadFromDisk\""},
         {R"([{"name": "text/a", "loadType": "LoadFromBinary", "assets": ["Text/*"]}])",
          "needs exactly one asset"},
+        // Names that would be written outside the CDN folder or the package.
+        {R"([{"name": "../../escaped", "assets": ["Text/*"]}])",
+         "has \"../../escaped\" as its \"name\", which could lead out of the folder"},
+        {R"([{"name": "/tmp/escaped", "assets": ["Text/*"]}])", "\"/tmp/escaped\" as its \"name\""},
+        {R"([{"name": "text//a", "assets": ["Text/*"]}])", "\"text//a\" as its \"name\""},
+        {R"([{"name": "text/./a", "assets": ["Text/*"]}])", "\"text/./a\" as its \"name\""},
+        {R"([{"name": "text\\a", "assets": ["Text/*"]}])", "as its \"name\""},
+        {R"([{"name": "text/a", "variant": "../b", "assets": ["Text/*"]}])",
+         "The resource \"text/a\" has \"../b\" as its \"variant\""},
+        {R"([{"name": "text/a", "extension": "x/../../y", "assets": ["Text/*"]}])",
+         "\"x/../../y\" as its \"extension\""},
+        {R"([{"name": "text/a", "container": "../../../cont", "assets": ["Text/*"]}])",
+         "\"../../../cont\" as its \"container\""},
     };
     for (const auto& [resources, message] : cases) {
         const TempDirectory game;
@@ -218,6 +232,20 @@ TEST(PackerManifest, RefusesWhatItCannotPackWithAMessageThatSaysWhy) {
         EXPECT_EQ(run.status, 1) << resources;
         EXPECT_THAT(run.err, HasSubstr(message)) << resources;
         EXPECT_FALSE(fs::exists(game / "cdn")) << resources;
+    }
+}
+
+TEST(PackerFiles, WritesNothingWhenANameWouldLeadOutOfItsFolder) {
+    const TempDirectory directory;
+    const fs::path root = directory / "root";
+    EXPECT_EQ(Sample::FileIn(root, "text/a_1.res"), root / "text/a_1.res");
+    EXPECT_EQ(Sample::FileIn(root, "text/../a.res"), root / "a.res");
+    for (const char* name : {"../a.res", "text/../../a.res", "/tmp/a.res", "text/..", "", "."}) {
+        EXPECT_THROW((void)Sample::FileIn(root, name), std::invalid_argument) << name;
+        EXPECT_THROW(Sample::WriteFiles({{"a.res", Bytes{1}}, {name, Bytes{2}}}, root),
+                     std::invalid_argument)
+            << name;
+        EXPECT_FALSE(fs::exists(root)) << name;
     }
 }
 
