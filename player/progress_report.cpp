@@ -268,6 +268,13 @@ std::string ProgressReport::LastWarning() const {
 
 void ProgressReport::Finish() {
     const std::scoped_lock lock(m_Mutex);
+    // A launch that ends inside its patch, stopped or timed out before the patch said whether it
+    // downloads, shows where it was, as a patch that failed does.
+    if (std::exchange(m_IsHolding, false)) {
+        for (const auto& [screen, at] : std::exchange(m_Held, {})) {
+            ShowNow(screen, at);
+        }
+    }
     EndDownload();
     WritePending();
     if (m_IsDrawn) {

@@ -55,7 +55,8 @@ public:
     /// The last warning that was logged; empty when there was none.
     [[nodiscard]] std::string LastWarning() const;
 
-    /// Ends the progress line, so that what is written next starts a line of its own.
+    /// Ends the progress line, so that what is written next starts a line of its own. What a patch
+    /// that never ended held back is shown first.
     void Finish();
 
 private:

@@ -147,6 +147,19 @@ TEST(ProgressReport, APatchThatFailsShowsWhereItStopped) {
     }
 }
 
+TEST(ProgressReport, ALaunchThatEndsInsideItsPatchShowsWhereItStopped) {
+    const CapturedFile out;
+    const CapturedFile err;
+    ProgressReport report(out.File(), err.File(), false);
+    const ProgressReport::Clock::time_point start;
+    report.Show(LaunchScreen{"请求web数据中"}, start);
+    report.BeginPatch();
+    report.Show(Announcing, start + 10ms);
+    // The manifest never came: the player stops at its time-out with the patch still asking.
+    report.Finish();
+    EXPECT_EQ(out.Text(), "请求web数据中\n正在下载更新，请稍后...\n");
+}
+
 TEST(ProgressReport, OnATerminalTheDownloadsLineStaysAtItsEnd) {
     const CapturedFile out;
     const CapturedFile err;
