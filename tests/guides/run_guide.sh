@@ -48,7 +48,8 @@ status=0
 cache=$(ccache -k cache_dir 2>/dev/null || true)
 (
     cd "$work/project"
-    export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+    export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config \
+        XDG_CACHE_HOME=$work/home/.cache XDG_STATE_HOME=$work/home/.local/state
     # So that the key store is the default one, under the home; and without a display, as in CI,
     # so that a launch runs headless and needs nobody at a window.
     unset QL_KEY_STORE DISPLAY WAYLAND_DISPLAY
@@ -58,9 +59,10 @@ cache=$(ccache -k cache_dir 2>/dev/null || true)
     exec setsid bash -euo pipefail "$work/guide.sh" </dev/null
 ) &
 runner=$!
+# The guide's own session: nginx or services that it left running, also when the test is stopped.
+trap 'kill -- "-$runner" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
 wait "$runner" || status=$?
-# The guide's own session: nginx or services that it left running.
-kill -- "-$runner" 2>/dev/null || true
 
 if ((status == 0)); then
     rm -rf "$work"

@@ -29,6 +29,7 @@ exit 1
 
 ```sh
 test "$(cat "$HOME/said")" = hello
+test "$greeting" = hello
 test "$HOME" != "$ORIGINAL_HOME"
 test ! -e build/kept
 test -f docs/good.md
