@@ -51,6 +51,8 @@ public:
 
     void Drop() override { m_IsOpen = false; }
 
+    [[nodiscard]] bool IsResumed() const { return m_Tls && SSL_session_reused(m_Tls) == 1; }
+
     void Stall() override {
         for (std::string ignored; ReadByte(ignored);) {
         }
@@ -139,6 +141,7 @@ public:
 
     std::string url;
     std::atomic<int> connectionCount = 0;
+    std::atomic<int> resumedCount = 0;
     std::mutex mutex;
     std::vector<std::string> requests;
 
@@ -153,7 +156,9 @@ private:
     }
 
     void Serve(int socket) {
-        for (Connection call(socket, m_Tls); call.ReadRequest(); m_Script(call)) {
+        Connection call(socket, m_Tls);
+        resumedCount += call.IsResumed() ? 1 : 0;
+        for (; call.ReadRequest(); m_Script(call)) {
             const std::string range = call.Header("Range");
             const std::scoped_lock lock(mutex);
             requests.push_back(call.target + (range.empty() ? "" : " " + range));
@@ -178,6 +183,10 @@ std::string HttpServer::Url(std::string_view path) const {
 
 int HttpServer::ConnectionCount() const {
     return m_Listener->connectionCount;
+}
+
+int HttpServer::ResumedCount() const {
+    return m_Listener->resumedCount;
 }
 
 std::vector<std::string> HttpServer::TakeRequests() {

@@ -52,6 +52,8 @@ public:
     [[nodiscard]] std::string Url(std::string_view path = {}) const;
 
     [[nodiscard]] int ConnectionCount() const;
+    /// Of the TLS connections, those that resumed an earlier one's session.
+    [[nodiscard]] int ResumedCount() const;
 
     /// The targets asked for since the last call, each followed by its "Range" if it had one.
     [[nodiscard]] std::vector<std::string> TakeRequests();
