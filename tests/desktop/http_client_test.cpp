@@ -55,6 +55,19 @@ TEST_F(Http, SendsFormsAndHeadersAndKeepsItsConnection) {
     EXPECT_EQ(Await(Fetch({.url = server.Url(), .headers = {{"A", "1\r\nB: 2"}}})).responseCode, 0);
 }
 
+TEST_F(Http, ANewConnectionToTheSameServerResumesItsTlsSession) {
+    const HttpServer server(
+        [](HttpCall& call) {
+            call.Reply(200, call.target, "Connection: close\r\n");
+            call.Drop();
+        },
+        &certificate);
+    EXPECT_EQ(BodyOf(server.Url("/a")), "/a");
+    EXPECT_EQ(BodyOf(server.Url("/b")), "/b");
+    EXPECT_EQ(server.ConnectionCount(), 2);
+    EXPECT_EQ(server.ResumedCount(), 1);
+}
+
 TEST_F(Http, ABodyIsDecodedAndWholeOrTheRequestFails) {
     const std::string plain(5 << 20, 'a');
     const std::string half(AsText(Gzip(AsBytes(plain).first(plain.size() / 2))));
