@@ -30,14 +30,23 @@ std::optional<ResourceManifest> Published(const fs::path& folder) {
     }
 }
 
-/// Writes the file unless it holds these bytes already. Answers whether it wrote.
-bool Put(const fs::path& file, ByteView contents) {
-    if (const auto existing = Platform::ReadFile(file.string());
-        existing && std::ranges::equal(*existing, contents)) {
-        return false;
+/// Whether the file is still to be written: it is not there yet. A file that is there with other
+/// bytes is refused, since devices still patching to the version that it belongs to would fetch
+/// bytes that their manifest does not describe.
+bool IsToWrite(const fs::path& file, ByteView contents) {
+    const auto existing = Platform::ReadFile(file.string());
+    if (!existing) {
+        return true;
     }
-    Platform::ReplaceFile(file.string(), contents);
-    return true;
+    if (!std::ranges::equal(*existing, contents)) {
+        throw std::runtime_error(Platform::Format(
+            "{0} holds other bytes than this release's, and a published file is never changed: "
+            "devices that are patching to the version that it belongs to would fetch bytes that "
+            "their manifest does not describe. Nothing was published. Publish with "
+            "\"appendHash\" on, so that each release's files have names of their own.",
+            file.string()));
+    }
+    return false;
 }
 
 }  // namespace
@@ -71,10 +80,18 @@ Publication Publish(ContentSource release, const fs::path& cdn,
 
     Files files = content->CdnFiles();
     const auto manifest = files.extract(std::string(ResManifestFileName));
+    // Every file is checked before the first is written.
+    std::vector<std::pair<fs::path, const Bytes*>> writes;
     for (const std::string& platform : platforms) {
         for (const auto& [name, contents] : files) {
-            publication.written += Put(FileIn(cdn / platform, name), contents) ? 1 : 0;
+            if (fs::path file = FileIn(cdn / platform, name); IsToWrite(file, contents)) {
+                writes.emplace_back(std::move(file), &contents);
+            }
         }
+    }
+    for (const auto& [file, contents] : writes) {
+        Platform::ReplaceFile(file.string(), *contents);
+        ++publication.written;
     }
     // A manifest's bytes differ each time it is written, even for the same contents.
     for (const std::string& platform : isSame ? std::vector<std::string>() : platforms) {

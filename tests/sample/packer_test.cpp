@@ -194,6 +194,29 @@ TEST(PackerManifest, PublishesAnyGamesContentIntoEachPlatformThatItNames) {
     EXPECT_FALSE(fs::exists(game / "cdn/Android"));
 }
 
+TEST(PackerManifest, RefusesToChangeAPublishedFileThatHasNoHashInItsName) {
+    const TempDirectory game;
+    const std::string text = R"({"name": "text/a", "assets": ["Text/*"]})";
+    game.Write("content/Text/C.txt", AsBytes("C"));
+    ASSERT_EQ(PublishGame(game, R"("appendHash": false, "resources": [)" + text + "]").status, 0);
+    const auto published = game.Read("cdn/Android/text/a.res");
+    const auto manifest = game.Read("cdn/Android/ResManifest.dat");
+    ASSERT_TRUE(published);
+
+    // The next release changes the text, and adds a resource whose file would go first.
+    game.Write("content/Text/C.txt", AsBytes("C, changed"));
+    game.Write("content/Extra/N.txt", AsBytes("N"));
+    const PackerRun run = PublishGame(game, R"("appendHash": false, "resources": [)"
+                                            R"({"name": "a/extra", "assets": ["Extra/*"]}, )" +
+                                                text + "]");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("text/a.res holds other bytes than this release's"));
+    EXPECT_THAT(run.err, HasSubstr("\"appendHash\" on"));
+    EXPECT_EQ(game.Read("cdn/Android/text/a.res"), published);
+    EXPECT_FALSE(fs::exists(game / "cdn/Android/a/extra.res"));
+    EXPECT_EQ(game.Read("cdn/Android/ResManifest.dat"), manifest);
+}
+
 TEST(PackerManifest, RefusesWhatItCannotPackWithAMessageThatSaysWhy) {
     const struct {
         const char* resources;
