@@ -38,7 +38,6 @@ step() { echo "hello: $*"; }
 step "installing QL into $prefix"
 cmake --install "$build" --prefix "$prefix" >"$log/install.log" 2>&1 ||
     fail "cmake --install failed" "$log/install.log"
-PATH=$prefix/bin:$PATH
 
 # Build <n> of the game's code, configured against the prefix and nothing else.
 build_game() {
@@ -54,7 +53,7 @@ build_game() {
 pack() {
     local command=$1 number=$2
     shift 2
-    ql-packer "$command" --manifest "$here/resources.json" --keys "$work/keys" \
+    "$prefix/bin/ql-packer" "$command" --manifest "$here/resources.json" --keys "$work/keys" \
         --content "HotfixDlls/Hello.bytes=$work/build-$number/Hello.so" "$@" \
         >>"$log/packer.log" 2>&1 ||
         fail "ql-packer $command of build $number failed" "$log/packer.log"
@@ -65,8 +64,8 @@ pack() {
 launch() {
     local name=$1 line
     shift
-    ql-player --package "$work/package" --data "$work/device" --account-url "$account" --headless \
-        --until done --timeout 120 >"$log/$name.log" 2>&1 ||
+    "$prefix/bin/ql-player" --package "$work/package" --data "$work/device" \
+        --account-url "$account" --headless --until done --timeout 120 >"$log/$name.log" 2>&1 ||
         fail "the $name launch failed" "$log/$name.log"
     for line in "$@"; do
         grep -qF -- "$line" "$log/$name.log" ||

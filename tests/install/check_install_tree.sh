@@ -77,6 +77,10 @@ for library in "${wrapped[@]}"; do
 done
 grep -rqiw desktop "$package" && fail "the CMake package names desktop/"
 
+# Code modules name libql.so by this soname, so it stays the same within an application's version.
+soname=$(readelf -d "$prefix/lib/libql.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[[ $soname == libql.so ]] || fail "libql.so's soname is ${soname:-missing}, not libql.so"
+
 # The tools find libql.so in their own prefix, wherever that lies.
 for tool in ql-player ql-packer; do
     loaded=$(ldd "$prefix/bin/$tool" | sed -n 's/^[[:space:]]*libql\.so => \([^ ]*\) .*/\1/p')
