@@ -11,7 +11,9 @@ namespace QL::Sample {
 /// and is never published; the package carries the public half. Failures throw std::runtime_error.
 class CodeSigningKey {
 public:
-    /// Reads the PEM file, or makes a new key there, readable by its owner alone.
+    /// Reads the PEM file, or makes a new key there, readable by its owner alone. The file appears
+    /// whole or not at all, and first runs at once agree on one key. A file that holds no key
+    /// fails, naming it, and is never replaced.
     [[nodiscard]] static CodeSigningKey LoadOrCreate(const std::filesystem::path& file);
 
     CodeSigningKey(CodeSigningKey&&) noexcept;

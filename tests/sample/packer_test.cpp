@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <future>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -168,6 +169,69 @@ TEST_F(Packer, KeepsThePackageThatItReplacesAndSignsWithTheStoresKey) {
     const auto otherPlayer =
         Platform::ParseJson(AsText(directory.Read("package/player.json").value()));
     EXPECT_NE(otherPlayer.at("codeSigningKey"), key);
+}
+
+TEST_F(Packer, FailsOnAKeyFileThatHoldsNoKeyAndLeavesItAsItIs) {
+    const std::string name = "keys/com.qv.mirefen.google/code-signing-key.pem";
+    const fs::path key = directory / name;
+    for (const std::string held : {"", "-----BEGIN PRIVATE KEY-----\nAAAA\n", "/"}) {
+        fs::remove_all(key);
+        if (held == "/") {
+            fs::create_directories(key);
+        } else {
+            directory.Write(name, AsBytes(held));
+        }
+        const PackerRun run = sample.Package(directory / "package");
+        EXPECT_EQ(run.status, 1) << held;
+        EXPECT_THAT(run.err, HasSubstr("Cannot read the code-signing key " + key.string()));
+        EXPECT_THAT(run.err, HasSubstr("It is left as it is"));
+        if (held != "/") {
+            EXPECT_EQ(AsText(directory.Read(name).value()), held);
+        }
+        EXPECT_FALSE(fs::exists(directory / "package")) << held;
+    }
+}
+
+/// A game of one text that packs a package of its own.
+void WriteSmallGame(const TempDirectory& game) {
+    game.Write("content/Text/A.txt", AsBytes("A"));
+    game.Write("Launch.scene", AsBytes("{}"));
+    game.Write("settings.json", AsBytes("{}"));
+    game.Write("resources.json",
+               AsBytes(R"({"identifier": "com.example.game", "package": {"launchScene": )"
+                       R"("Launch.scene", "publishSettings": "settings.json"}, "resources": )"
+                       R"([{"name": "text/a", "assets": ["Text/*"]}]})"));
+}
+
+PackerRun PackSmallGame(const TempDirectory& game, const std::string& output) {
+    return RunPacker({"package", "--manifest", game / "resources.json", "--keys", game / "keys",
+                      "--content", game / "content", "--output", output});
+}
+
+std::string CodeSigningKeyOf(const fs::path& package) {
+    const auto player = Platform::ReadFile((package / "player.json").string());
+    return player ? Platform::ParseJson(AsText(*player)).at("codeSigningKey") : "";
+}
+
+TEST(PackerKeys, FirstRunsAtOnceAgreeOnTheOneKeyThatTheStoreKeeps) {
+    const TempDirectory game;
+    WriteSmallGame(game);
+    std::vector<std::future<PackerRun>> runs;
+    for (int i = 0; i < 8; ++i) {
+        runs.push_back(std::async(std::launch::async, [&game, i] {
+            return PackSmallGame(game, game / ("package" + std::to_string(i)));
+        }));
+    }
+    std::set<std::string> keys;
+    for (int i = 0; i < 8; ++i) {
+        const PackerRun run = runs[i].get();
+        EXPECT_EQ(run.status, 0) << run.err;
+        keys.insert(CodeSigningKeyOf(game / ("package" + std::to_string(i))));
+    }
+    ASSERT_EQ(PackSmallGame(game, game / "later").status, 0);
+    EXPECT_EQ(keys, std::set{CodeSigningKeyOf(game / "later")});
+    // No temporary file is left beside it.
+    EXPECT_EQ(Names(game / "keys"), std::set<std::string>{"com.example.game/code-signing-key.pem"});
 }
 
 /// A game of two texts, with the resources given, published into "cdn".
