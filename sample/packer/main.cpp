@@ -134,7 +134,15 @@ int RunPackage(const Options& options) {
     const std::string platform =
         options.platform.empty() ? game.description.packagePlatform : options.platform;
     const Files package = Package(game, platform);
-    const fs::path output = options.output.lexically_normal();
+    // The folder by its own name, however it was spelt: "dir/" and "dir/." are "dir".
+    fs::path output = fs::absolute(options.output).lexically_normal();
+    if (!output.has_filename()) {
+        output = output.parent_path();
+    }
+    if (!output.has_filename()) {
+        throw std::invalid_argument(
+            Format("{0} cannot hold a package: name a folder of its own.", output.string()));
+    }
     if (fs::is_directory(output) && IsSamePackage(ReadFolder(output), package)) {
         std::cout << Format("The package in {0} is up to date.\n", output.string());
         return 0;

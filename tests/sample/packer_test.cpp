@@ -213,6 +213,25 @@ std::string CodeSigningKeyOf(const fs::path& package) {
     return player ? Platform::ParseJson(AsText(*player)).at("codeSigningKey") : "";
 }
 
+TEST(PackerOutput, ReplacesAPackageNamedWithATrailingSlashAsAWhole) {
+    const TempDirectory game;
+    WriteSmallGame(game);
+    const std::string output = game / "package";
+    for (const std::string& spelt : {output + "/", output + "/."}) {
+        ASSERT_EQ(PackSmallGame(game, spelt).status, 0) << spelt;
+        game.Write("content/Text/A.txt", AsBytes("A, changed for " + spelt));
+        const PackerRun run = PackSmallGame(game, spelt);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(fs::exists(output + "/player.json")) << spelt;
+        EXPECT_TRUE(fs::exists(output + ".previous/player.json")) << spelt;
+        EXPECT_NE(Names(output), Names(output + ".previous")) << spelt;
+        for (const char* stray : {"/.new", "/.previous", ".new", "/..new"}) {
+            EXPECT_FALSE(fs::exists(output + stray)) << spelt << stray;
+        }
+    }
+    EXPECT_EQ(PackSmallGame(game, "/").status, 1);
+}
+
 TEST(PackerKeys, FirstRunsAtOnceAgreeOnTheOneKeyThatTheStoreKeeps) {
     const TempDirectory game;
     WriteSmallGame(game);
