@@ -58,7 +58,8 @@ TEST_F(SampleLaunch, ADeviceOfTheFirstReleasePatchesToEachOfTwoUpdatesPublishedI
 
         const auto run = Run(launch);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_THAT(run.out, HasSubstr("The game's code, build 2, has taken over the launch."));
+        EXPECT_THAT(run.out, HasSubstr("The game's code, build " QL_SAMPLE_UPDATE_BUILD
+                                       ", has taken over the launch."));
         EXPECT_THAT(run.out, HasSubstr("The launch is done."));
         // The device holds the published manifest, and fetched files that it names: on the first
         // update what it lacks in its language, and on the second only the changed news.
