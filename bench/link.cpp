@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,7 +32,7 @@ constexpr std::size_t TurnBytes = 16 << 10;
 constexpr std::size_t HeldBytes = 1 << 20;
 
 [[noreturn]] void ThrowSystemError(const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+    throw std::runtime_error(std::string(what) + ": " + std::system_category().message(errno));
 }
 
 void MakeNonBlocking(int socket) {
@@ -291,11 +292,13 @@ private:
                 direction.isWriteBlocked = true;
             } else if (count < 0) {
                 connection.isBroken = true;
-            } else if ((direction.sentOfFirst += static_cast<std::size_t>(count)) ==
-                       piece.bytes.size()) {
-                direction.held -= piece.bytes.size();
-                direction.sentOfFirst = 0;
-                direction.pieces.pop_front();
+            } else {
+                direction.sentOfFirst += static_cast<std::size_t>(count);
+                if (direction.sentOfFirst == piece.bytes.size()) {
+                    direction.held -= piece.bytes.size();
+                    direction.sentOfFirst = 0;
+                    direction.pieces.pop_front();
+                }
             }
         }
     }
