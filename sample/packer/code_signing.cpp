@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -29,7 +29,7 @@ using PrivateKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 }
 
 [[noreturn]] void FailWithError(std::string_view what, const fs::path& file) {
-    Fail(what, file, Platform::Format("{0}.", std::strerror(errno)));
+    Fail(what, file, std::error_code(errno, std::generic_category()).message() + ".");
 }
 
 /// The key that the file holds. A file that holds none is never replaced: the devices in the field

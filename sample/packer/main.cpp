@@ -58,6 +58,7 @@ Game Load(const Options& options) {
                   description.identifier);
     CodeSigningKey key = keys.SigningKey();
     std::vector<ContentFolder> folders;
+    folders.reserve(options.content.size());
     for (const std::string& folder : options.content) {
         folders.push_back(ContentFolder::Parse(folder));
     }

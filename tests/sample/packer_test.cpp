@@ -236,6 +236,7 @@ TEST(PackerKeys, FirstRunsAtOnceAgreeOnTheOneKeyThatTheStoreKeeps) {
     const TempDirectory game;
     WriteSmallGame(game);
     std::vector<std::future<PackerRun>> runs;
+    runs.reserve(8);
     for (int i = 0; i < 8; ++i) {
         runs.push_back(std::async(std::launch::async, [&game, i] {
             return PackSmallGame(game, game / ("package" + std::to_string(i)));
