@@ -22,6 +22,7 @@ struct PackerRun {
 inline PackerRun RunPacker(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), QL_PACKER_PATH);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& word : arguments) {
         argv.push_back(word.data());
     }
@@ -69,7 +70,7 @@ struct SampleSources {
             "--content",
             sources + "/content",
             "--content",
-            "AotDlls/SampleProtocol.bytes=" QL_SAMPLE_PROTOCOL_PATH,
+            std::string("AotDlls/SampleProtocol.bytes=") + QL_SAMPLE_PROTOCOL_PATH,
             "--content",
             "HotfixDlls/SampleGame.bytes=" + game};
         arguments.insert(arguments.end(), options.begin(), options.end());
@@ -87,10 +88,10 @@ struct SampleSources {
     [[nodiscard]] PackerRun Publish(const std::string& cdn,
                                     const std::string& game = QL_SAMPLE_GAME_UPDATE_PATH) const {
         auto arguments = Arguments("publish", game);
-        arguments.insert(
-            arguments.end(),
-            {"--content", sources + "/update", "--content", QL_SAMPLE_BUILD_PATH "/art",
-             "--content", "Effects/Shaders=" QL_EFFECT_SHADERS_PATH, "--cdn", cdn});
+        arguments.insert(arguments.end(),
+                         {"--content", sources + "/update", "--content",
+                          std::string(QL_SAMPLE_BUILD_PATH) + "/art", "--content",
+                          std::string("Effects/Shaders=") + QL_EFFECT_SHADERS_PATH, "--cdn", cdn});
         return RunPacker(arguments);
     }
 };
