@@ -16,7 +16,8 @@ constexpr std::string_view KeyFileName = "code-signing-key.pem";
 constexpr std::string_view VersionFileName = "published-version";
 
 std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
+    // The packer runs on one thread.
+    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
     return value ? value : "";
 }
 
