@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ inline PackerRun RunPacker(std::vector<std::string> arguments) {
         run.status = WEXITSTATUS(status);
     }
     return run;
+}
+
+/// Copies what the packer reads of the sample's sources into `folder`, for a test to change.
+inline void CopySampleSources(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const char* name :
+         {"content", "update", "resources.json", "Launch.scene", "publish_settings.json"}) {
+        std::filesystem::copy(std::filesystem::path(QL_SAMPLE_SOURCE_PATH) / name, folder / name,
+                              std::filesystem::copy_options::recursive);
+    }
 }
 
 /// The sample as its build packs it, from `sources`: a folder that holds what sample/ does.

@@ -38,12 +38,7 @@ class Packer : public ::testing::Test {
 protected:
     Packer() {
         Utility::Compression::SetCompressionHelper(std::make_shared<DefaultCompressionHelper>());
-        fs::create_directories(directory / "sources");
-        for (const char* name :
-             {"content", "update", "resources.json", "Launch.scene", "publish_settings.json"}) {
-            fs::copy(fs::path(QL_SAMPLE_SOURCE_PATH) / name, fs::path(directory / "sources") / name,
-                     fs::copy_options::recursive);
-        }
+        CopySampleSources(directory / "sources");
     }
 
     /// The version that the CDN serves after a publication.

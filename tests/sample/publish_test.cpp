@@ -25,12 +25,7 @@ std::set<std::string> PublishedFiles(const std::string& cdn) {
 
 TEST_F(SampleLaunch, ADeviceOfTheFirstReleasePatchesToEachOfTwoUpdatesPublishedInARow) {
     Utility::Compression::SetCompressionHelper(std::make_shared<DefaultCompressionHelper>());
-    fs::create_directories(directory / "sources");
-    for (const char* name :
-         {"content", "update", "resources.json", "Launch.scene", "publish_settings.json"}) {
-        fs::copy(fs::path(QL_SAMPLE_SOURCE_PATH) / name, fs::path(directory / "sources") / name,
-                 fs::copy_options::recursive);
-    }
+    CopySampleSources(directory / "sources");
     const SampleSources sample{.sources = directory / "sources", .keys = directory / "keys"};
     const std::string output = directory / "output";
     const std::string cdn = directory / "cdn";
