@@ -33,8 +33,6 @@ public:
         };
     }
 
-    ~DownloadManager() override { *m_Self = nullptr; }
-
     [[nodiscard]] int Priority() const override { return 5; }
 
     void Update(float elapseSeconds, float realElapseSeconds) override {
@@ -119,7 +117,7 @@ private:
             return;
         }
         Platform::MainThread::Post([self = std::weak_ptr(m_Self)] {
-            if (const auto manager = self.lock(); manager && *manager) {
+            if (const auto manager = self.lock()) {
                 (*manager)->HandOver();
             }
         });
@@ -168,7 +166,7 @@ private:
         }
     }
 
-    /// What a posted hand-over finds of the manager: nothing once it is gone.
+    /// What a posted hand-over finds of the manager: it expires with the manager.
     const std::shared_ptr<DownloadManager*> m_Self = std::make_shared<DownloadManager*>(this);
     bool m_IsHandOverPosted = false;
     /// Of this frame's hand-overs between frames.
