@@ -29,6 +29,14 @@ std::string_view BundleID::Bundle_ID(BUNDLE bundle) {
     return BundleIds.at(static_cast<std::size_t>(bundle));
 }
 
+std::string BundleID::UnknownBundleMessage(std::string_view identifier) {
+    return Platform::Format(
+        "The identifier '{0}' is none of the bundle ids that the publishing tables know: {1}, "
+        "{2}, {3} and {4}. A package's identifier must be one of them, for the account service's "
+        "addresses, the login channels and the SDK settings are kept by bundle id.",
+        identifier, BundleIds[0], BundleIds[1], BundleIds[2], BundleIds[3]);
+}
+
 void BundleID::Start() {
     const Application::Environment& environment = Application::GetEnvironment();
     if (environment.platform == Application::RuntimePlatform::WebGLPlayer) {

@@ -51,6 +51,10 @@ public:
     /// The package's bundle id.
     [[nodiscard]] static std::string_view Bundle_ID(BUNDLE bundle);
 
+    /// Why a package with this identifier reaches no service: the tables know the bundle ids of
+    /// the four packages alone. The packer refuses such a package in the same words.
+    [[nodiscard]] static std::string UnknownBundleMessage(std::string_view identifier);
+
     /// Chooses the bundle id: that of an H5 build, in the editor the publishing component's, and
     /// otherwise the application's identifier.
     void Start();

@@ -295,7 +295,10 @@ TEST_F(Account, ARequestWithoutAnAddressFails) {
     login.Register("a", "b");
     EXPECT_THAT(Settle(), IsEmpty());
     EXPECT_THAT(trace, ElementsAre("REQUEST_TIMEOUT(Info:0)", "REQUEST_TIMEOUT(Reg:0)"));
-    EXPECT_THAT(TakeErrors(), AllOf(SizeIs(2), Each(HasSubstr("'some.app'"))));
+    EXPECT_THAT(TakeErrors(),
+                AllOf(SizeIs(2), Each(AllOf(HasSubstr("'some.app' is none of the bundle ids"),
+                                            HasSubstr("com.qv.mirefen.google"),
+                                            HasSubstr("must be one of them")))));
 }
 
 TEST_F(Account, TheStatusAndTheCodeDecideWhoHearsOfAnAnswer) {

@@ -36,8 +36,12 @@ void WebManager::Startup() {
 void WebManager::Send(WebMsgType msgType, const Json& jObj, const SendOptions& options) {
     HTTPProxy proxy{.URL = WebURLConfig::Instance().GetURL(msgType), .Timeout = TIME_OUT};
     if (proxy.URL.empty()) {
-        VAROLogger::Error(Format("Request '{0}' has no address in bundle '{1}'.",
-                                 GetMsgStr(msgType), BundleID::Instance().bundleId()));
+        const BundleID& bundle = BundleID::Instance();
+        VAROLogger::Error(bundle.Bundle()
+                              ? Format("Request '{0}' has no address in bundle '{1}'.",
+                                       GetMsgStr(msgType), bundle.bundleId())
+                              : Format("Request '{0}' has no address. {1}", GetMsgStr(msgType),
+                                       BundleID::UnknownBundleMessage(bundle.bundleId())));
         ErrorHandler(msgType, TransportState::ConnectionError, 0, jObj, {});
         return;
     }
