@@ -1,5 +1,6 @@
 # The installed package: libql.so and the layers' headers (src/CMakeLists.txt), the player, the
-# packer, and the CMake package through which a game's own build finds them:
+# packer, the sample's services to try a game against, and the CMake package through which a
+# game's own build finds them:
 #
 #     find_package(QL REQUIRED)
 #     ql_add_code_module(MyGame game.cpp)
@@ -15,6 +16,9 @@ if(QL_DESKTOP)
         set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
         install(TARGETS ${tool} EXPORT QLTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endforeach()
+    # A stand-in for the account service, the CDN and the game server, for trying a game on this
+    # machine; not for players. A game builds against nothing of it.
+    install(TARGETS ql-sample-services RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 install(EXPORT QLTargets NAMESPACE QL:: DESTINATION ${QL_CONFIG_DIR})

@@ -5,9 +5,11 @@
 #
 # installs QL from the build folder into <work folder>/prefix, builds the game against it alone,
 # packs its package and publishes its first release with the installed packer, and launches it with
-# the installed player against the sample's services (ql-sample-services, from the build folder).
-# Then it publishes build 2 of the code with a new text, and the same device patches to it. The
-# work folder is emptied first. Any step that fails stops the run with a message.
+# the installed player against the installed stand-in services (ql-sample-services). Then it
+# publishes build 2 of the code with a new text, and the same device patches to it. Last, the
+# packer refuses an identifier that devices cannot serve and a release signed with a key that the
+# devices do not trust, and writes nothing for either. The work folder is emptied first. Any step
+# that fails stops the run with a message.
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 [[ $# -eq 2 ]] || {
@@ -81,7 +83,7 @@ pack package 1 --content "$here/content" --output "$work/package"
 pack publish 1 --content "$here/content" --cdn "$work/cdn"
 
 # Served until this script ends, however it ends.
-coproc SERVICES { exec "$build/bin/ql-sample-services" "$work/cdn" 2>"$log/services.log"; }
+coproc SERVICES { exec "$prefix/bin/ql-sample-services" "$work/cdn" 2>"$log/services.log"; }
 services=$SERVICES_PID
 trap 'kill -TERM $services 2>/dev/null || true; wait $services 2>/dev/null || true' EXIT
 read -r -t 30 line <&"${SERVICES[0]}" ||
@@ -100,4 +102,50 @@ pack publish 2 --content "$here/content" --content "$here/update" --cdn "$work/c
 step "launching the same device again"
 launch second "Hello's code, build 2, has taken over the launch." "Hello from the update." \
     "Hello is done."
-echo "hello: the game ran from the installed package, and patched to its update."
+
+# What the CDN folder, the key stores and the packages hold, file by file.
+held() {
+    local folder
+    for folder in cdn keys other-keys mothlight other-package; do
+        [[ ! -e $work/$folder ]] || find "$work/$folder" -type f -print0
+    done | sort -z | xargs -0 -r sha256sum
+}
+
+# refused <what> <message> <ql-packer arguments>...: the packer refuses with the message, and
+# writes nothing.
+refused() {
+    local what=$1 message=$2 before
+    shift 2
+    before=$(held)
+    if "$prefix/bin/ql-packer" "$@" >"$log/refused.log" 2>&1; then
+        fail "ql-packer took $what" "$log/refused.log"
+    fi
+    grep -qF -- "$message" "$log/refused.log" ||
+        fail "ql-packer refused $what without saying \"$message\"" "$log/refused.log"
+    [[ $(held) == "$before" ]] || fail "ql-packer wrote files for $what, which it refused"
+}
+
+step "refusing an identifier that devices cannot serve"
+mkdir -p "$work/mothlight"
+cp "$here/Launch.scene" "$here/publish_settings.json" "$work/mothlight/"
+sed 's/"com\.qv\.mirefen\.google"/"com.lanternworks.mothlight"/' "$here/resources.json" \
+    >"$work/mothlight/resources.json"
+mothlight=(--manifest "$work/mothlight/resources.json" --keys "$work/keys" --content "$here/content"
+    --content "HotfixDlls/Hello.bytes=$work/build-2/Hello.so")
+unknown="'com.lanternworks.mothlight' is none of the bundle ids"
+refused "an unknown identifier" "$unknown" package "${mothlight[@]}" --output "$work/mothlight/out"
+refused "an unknown identifier" "$unknown" publish "${mothlight[@]}" --cdn "$work/cdn"
+
+step "refusing a release signed with a key that the devices do not trust"
+other=(--manifest "$here/resources.json" --keys "$work/other-keys" --content "$here/content"
+    --content "$here/update" --content "HotfixDlls/Hello.bytes=$work/build-2/Hello.so")
+# A package that trusts the other key; packing it makes the key, so that the refused run has
+# nothing of its own to write.
+"$prefix/bin/ql-packer" package "${other[@]}" --output "$work/other-package" \
+    >>"$log/packer.log" 2>&1 ||
+    fail "ql-packer package with another key store failed" "$log/packer.log"
+refused "a release signed with another key" "--new-key" publish "${other[@]}" --cdn "$work/cdn"
+"$prefix/bin/ql-packer" publish "${other[@]}" --cdn "$work/cdn" --new-key \
+    >>"$log/packer.log" 2>&1 || fail "ql-packer publish --new-key failed" "$log/packer.log"
+echo "hello: the game ran from the installed package, and patched to its update; the packer"
+echo "hello: refused what devices could not run, and published a new key when told to."

@@ -10,6 +10,7 @@
 #include <openssl/pem.h>
 #include <unistd.h>
 
+#include "platform/runtime/base64.h"
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/signed_image.h"
 
@@ -144,6 +145,18 @@ Bytes CodeSigningKey::Sign(ByteView code) const {
         throw std::runtime_error("The code could not be signed.");
     }
     return image;
+}
+
+std::string Fingerprint(ByteView publicKey) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(publicKey.data(), publicKey.size(), digest, &length, EVP_sha256(), nullptr) !=
+        1) {
+        throw std::runtime_error("The key's fingerprint could not be computed.");
+    }
+    std::string text = Platform::ToBase64(ByteView(digest, length));
+    text.erase(text.find_last_not_of('=') + 1);
+    return "SHA256:" + text;
 }
 
 }  // namespace QL::Sample

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/runtime/bytes.h"
 
@@ -32,5 +33,8 @@ private:
 
     std::unique_ptr<Key> m_Key;
 };
+
+/// How a person tells keys apart: "SHA256:" and the unpadded Base64 of the public key's SHA-256.
+[[nodiscard]] std::string Fingerprint(ByteView publicKey);
 
 }  // namespace QL::Sample

@@ -10,6 +10,7 @@
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/json.h"
 #include "resource/res.h"
+#include "varo/bundle_id.h"
 
 namespace QL::Sample {
 namespace {
@@ -183,13 +184,9 @@ GameDescription GameDescription::Read(const fs::path& file) {
     const fs::path folder = file.parent_path();
     GameDescription game;
     game.identifier = Text(json, "identifier", where);
-    if (game.identifier.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                          "0123456789._-") != std::string::npos ||
-        game.identifier.find_first_not_of('.') == std::string::npos) {
-        Fail(
-            Format("The identifier \"{0}\" may hold only letters, digits, \".\", \"_\" and "
-                   "\"-\".",
-                   game.identifier));
+    // The key store keeps its folder by this name, and the device's tables know these alone.
+    if (!VARO::BundleID::BundleOf(game.identifier)) {
+        Fail(Format("{0}: {1}", where, VARO::BundleID::UnknownBundleMessage(game.identifier)));
     }
     game.appVersion = Field<std::string>(json, "appVersion", "1.0.0", where);
     game.platforms = Field<std::vector<std::string>>(json, "platforms", {"Android"}, where);

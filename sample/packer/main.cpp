@@ -2,7 +2,9 @@
 // A game is its content folders, the resource manifest that describes them, its code modules, its
 // key store and the version that its CDN serves. `ql-packer --help` shows the command line.
 
+#include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -34,6 +36,7 @@ struct Options {
     fs::path output;
     fs::path cdn;
     bool isLocal = false;
+    bool isNewKey = false;
 };
 
 Bytes Read(const fs::path& file) {
@@ -157,26 +160,37 @@ int RunPackage(const Options& options) {
         fs::rename(output, previous);
     }
     fs::rename(fresh, output);
-    std::cout << Format("Packed the package of {0} {1} for {2} into {3}.\n",
-                        game.description.identifier, game.description.appVersion, platform,
-                        output.string());
+    std::cout << Format(
+        "Packed the package of {0} {1} for {2} into {3}. It trusts code signed with the key {4}.\n",
+        game.description.identifier, game.description.appVersion, platform, output.string(),
+        Fingerprint(game.key.PublicKey()));
     return 0;
 }
 
 int RunPublish(const Options& options) {
     const Game game = Load(options);
-    const Publication publication = Publish(game.release, options.cdn, game.description.platforms,
-                                            options.isLocal ? nullptr : &game.keys);
+    const Publication publication =
+        Publish(game.release, options.cdn, game.description.platforms,
+                {.keys = options.isLocal ? nullptr : &game.keys,
+                 .publicKey = game.key.PublicKey(),
+                 .isKeyChecked = !options.isLocal && !options.isNewKey});
     std::string folders;
     for (const std::string& platform : game.description.platforms) {
         folders += (folders.empty() ? "" : ", ") + (options.cdn / platform).string();
     }
     std::cout << (publication.isNew
-                      ? Format("Published version {0} into {1}; files written: {2}.\n",
-                               publication.version, folders, publication.written)
-                      : Format("{0} serves this content already, as version {1}; files "
-                               "written: {2}.\n",
-                               folders, publication.version, publication.written));
+                      ? Format("Published version {0} into {1}, signed with the key {2}.",
+                               publication.version, folders, Fingerprint(game.key.PublicKey()))
+                      : Format("{0} serves this content already, as version {1}.", folders,
+                               publication.version));
+    if (publication.written.empty()) {
+        std::cout << " No file was written.\n";
+    } else {
+        std::cout << Format(" Files written ({0}):\n", publication.written.size());
+        for (const fs::path& file : publication.written) {
+            std::cout << "  " << file.string() << "\n";
+        }
+    }
     return 0;
 }
 
@@ -237,7 +251,23 @@ int main(int argc, char** argv) {
     publish->add_flag("--local", options.isLocal,
                       "the CDN folder only tries updates out on this machine: its version counts "
                       "on from the folder alone, and the key store's record of the published "
-                      "version is neither read nor changed");
+                      "version is neither read nor changed. The key is not checked");
+    publish->add_flag("--new-key", options.isNewKey,
+                      "publish although the code that the CDN folder serves is signed with "
+                      "another key: only packages packed with this key store will run it");
+    // A mistyped command is named as such, not as an argument that nothing expects.
+    const std::vector<const CLI::App*> commands = std::as_const(app).get_subcommands(nullptr);
+    if (argc > 1 && argv[1][0] != '-' &&
+        std::ranges::none_of(
+            commands, [&](const CLI::App* command) { return command->check_name(argv[1]); })) {
+        std::string names;
+        for (const CLI::App* command : commands) {
+            names += (names.empty() ? "" : " and ") + command->get_name();
+        }
+        return app.exit(CLI::ExtrasError(
+            Format("\"{0}\" is no command of ql-packer; its commands are {1}.", argv[1], names),
+            CLI::ExitCodes::ExtrasError));
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

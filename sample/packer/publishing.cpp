@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/runtime/base64.h"
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/file_stream.h"
+#include "platform/runtime/signed_image.h"
+#include "resource/catalog/resource_table.h"
+#include "resource/loader/resource_mask.h"
 #include "resource/manifest/manifest_file.h"
+#include "resource/res.h"
 
 namespace QL::Sample {
 namespace {
@@ -49,14 +54,100 @@ bool IsToWrite(const fs::path& file, ByteView contents) {
     return false;
 }
 
+/// The folders whose files the launch loads as code.
+constexpr std::string_view CodeFolders[] = {"AotDlls/", "HotfixDlls/"};
+
+struct ServedCode {
+    std::string asset;
+    /// As the launch loads it: unmasked, the code followed by its signature.
+    Bytes image;
+};
+
+/// The code files that the manifest serves from the folder. A file that is not there, or is too
+/// short to unmask, has nothing to check: no device could load it either.
+std::vector<ServedCode> CodeServed(const fs::path& folder, const ResourceManifest& manifest) {
+    std::vector<ServedCode> code;
+    const auto& directories = manifest.GetAssetDirectories();
+    for (const ResourceManifest::Asset& asset : manifest.GetAssets()) {
+        const std::string& directory = directories.at(asset.DirectoryIndex);
+        const auto index = static_cast<std::size_t>(asset.ResourceIndex);
+        const auto* codeFolder = std::ranges::find_if(CodeFolders, [&](std::string_view name) {
+            return directory == Res::GetAssetPath(name);
+        });
+        if (codeFolder == std::end(CodeFolders) ||
+            !IsBinary(manifest.GetResources().at(index).LoadType)) {
+            continue;
+        }
+        const Resource::ResourceInfo info = Resource::DescribeResource(manifest, index);
+        auto bytes = Platform::ReadFile(FileIn(folder, info.FileName()).string());
+        if (!bytes) {
+            continue;
+        }
+        try {
+            Resource::DecryptResource(*bytes, info);
+        } catch (const std::exception&) {
+            continue;
+        }
+        code.push_back(
+            {Platform::Format("'{0}{1}' ({2})", *codeFolder, asset.Name, info.FileName()),
+             std::move(*bytes)});
+    }
+    return code;
+}
+
+/// The key that the folder's record names, if it names one of the right length.
+std::optional<Bytes> RecordedKey(const fs::path& folder) {
+    const auto record = Platform::ReadFile((folder / PublishedKeyFileName).string());
+    if (!record) {
+        return std::nullopt;
+    }
+    std::string_view text = AsText(*record);
+    text = text.substr(0, text.find_last_not_of(" \t\r\n") + 1);
+    auto key = Platform::FromBase64(text);
+    if (!key || key->size() != Platform::SignedImage::PublicKeyLength) {
+        return std::nullopt;
+    }
+    return key;
+}
+
+/// Refuses a release that the devices which patch from the folder would not run: they trust the
+/// key of the code that the folder serves, which their package carries.
+void CheckServedKey(const fs::path& folder, const ResourceManifest& manifest,
+                    const PublishOptions& options) {
+    for (const ServedCode& code : CodeServed(folder, manifest)) {
+        if (Platform::SignedImage::Open(code.image, options.publicKey)) {
+            continue;
+        }
+        const std::optional<Bytes> recorded = RecordedKey(folder);
+        const std::string served = recorded && Platform::SignedImage::Open(code.image, *recorded)
+                                       ? "the key " + Fingerprint(*recorded)
+                                       : "a key that the folder does not name";
+        const std::string store =
+            options.keys ? " of the key store " + options.keys->Folder().string() : "";
+        throw std::runtime_error(Platform::Format(
+            "{0} serves {1} signed with {2}, and this release is signed with the key {3}{4}. "
+            "Devices run only code signed with the key that their package carries, so every "
+            "device that patches from this folder would refuse the new code. Nothing was "
+            "published. Publish with the key store that signed the release served now. A package "
+            "comes to trust a new key only when it is packed with it (ql-packer package with that "
+            "key store) and shipped as a new application build; to publish for such packages, "
+            "publish with --new-key.",
+            folder.string(), code.asset, served, Fingerprint(options.publicKey), store));
+    }
+}
+
 }  // namespace
 
 Publication Publish(ContentSource release, const fs::path& cdn,
-                    const std::vector<std::string>& platforms, const KeyStore* keys) {
+                    const std::vector<std::string>& platforms, const PublishOptions& options) {
+    const KeyStore* keys = options.keys;
     std::vector<std::optional<ResourceManifest>> published;
     int last = 0;
     for (const std::string& platform : platforms) {
         published.push_back(Published(cdn / platform));
+        if (published.back() && options.isKeyChecked) {
+            CheckServedKey(cdn / platform, *published.back(), options);
+        }
         last = std::max(last, published.back() ? published.back()->ResourceVersion() : 0);
     }
     const int recorded = keys ? keys->PublishedVersion() : 0;
@@ -91,12 +182,21 @@ Publication Publish(ContentSource release, const fs::path& cdn,
     }
     for (const auto& [file, contents] : writes) {
         Platform::ReplaceFile(file.string(), *contents);
-        ++publication.written;
+        publication.written.push_back(file);
     }
     // A manifest's bytes differ each time it is written, even for the same contents.
     for (const std::string& platform : isSame ? std::vector<std::string>() : platforms) {
-        Platform::ReplaceFile((cdn / platform / ResManifestFileName).string(), manifest.mapped());
-        ++publication.written;
+        fs::path file = cdn / platform / ResManifestFileName;
+        Platform::ReplaceFile(file.string(), manifest.mapped());
+        publication.written.push_back(std::move(file));
+    }
+    const std::string key = Platform::ToBase64(options.publicKey) + "\n";
+    for (const std::string& platform : platforms) {
+        fs::path file = cdn / platform / PublishedKeyFileName;
+        if (const auto held = Platform::ReadFile(file.string()); !held || AsText(*held) != key) {
+            Platform::ReplaceFile(file.string(), AsBytes(key));
+            publication.written.push_back(std::move(file));
+        }
     }
     if (keys && publication.version > recorded) {
         keys->SetPublishedVersion(publication.version);

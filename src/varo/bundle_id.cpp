@@ -48,12 +48,16 @@ void BundleID::Start() {
     }
 }
 
-std::optional<BUNDLE> BundleID::Bundle() const {
-    const auto found = std::ranges::find(BundleIds, m_BundleId);
+std::optional<BUNDLE> BundleID::BundleOf(std::string_view identifier) {
+    const auto found = std::ranges::find(BundleIds, identifier);
     if (found == BundleIds.end()) {
         return std::nullopt;
     }
     return static_cast<BUNDLE>(found - BundleIds.begin());
+}
+
+std::optional<BUNDLE> BundleID::Bundle() const {
+    return BundleOf(m_BundleId);
 }
 
 std::optional<int> BundleID::GetLoginChannelID() const {

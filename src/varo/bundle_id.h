@@ -51,6 +51,9 @@ public:
     /// The package's bundle id.
     [[nodiscard]] static std::string_view Bundle_ID(BUNDLE bundle);
 
+    /// The package whose bundle id this is, if any.
+    [[nodiscard]] static std::optional<BUNDLE> BundleOf(std::string_view identifier);
+
     /// Why a package with this identifier reaches no service: the tables know the bundle ids of
     /// the four packages alone. The packer refuses such a package in the same words.
     [[nodiscard]] static std::string UnknownBundleMessage(std::string_view identifier);

@@ -23,7 +23,7 @@ include=$prefix/include/ql
 package=$prefix/lib/cmake/QL
 
 [[ -f $prefix/lib/libql.so ]] || fail "libql.so is not installed."
-for tool in ql-player ql-packer; do
+for tool in ql-player ql-packer ql-sample-services; do
     [[ -x $prefix/bin/$tool ]] || fail "$tool is not installed."
 done
 [[ -f $package/QLConfig.cmake ]] || fail "the CMake package is not installed."

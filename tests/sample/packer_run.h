@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +17,22 @@ namespace QL::Testing {
 struct PackerRun {
     /// -1 when it did not run or did not exit.
     int status = -1;
+    std::string out;
     std::string err;
 };
 
-/// Runs ql-packer with the arguments, its standard output thrown away.
+/// Everything in the file, from its start.
+inline std::string ReadAll(int descriptor) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t length = 0; (length = ::pread(descriptor, buffer, sizeof buffer,
+                                               static_cast<off_t>(text.size()))) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(length));
+    }
+    return text;
+}
+
+/// Runs ql-packer with the arguments.
 inline PackerRun RunPacker(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), QL_PACKER_PATH);
     std::vector<char*> argv;
@@ -28,27 +41,29 @@ inline PackerRun RunPacker(std::vector<std::string> arguments) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
-    pid_t packer = 0;
-    const int failure = posix_spawn(&packer, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[1]);
+    // Files rather than pipes, so that neither can fill while the other is read.
+    const int out = ::memfd_create("packer-out", MFD_CLOEXEC);
+    const int err = ::memfd_create("packer-err", MFD_CLOEXEC);
     PackerRun run;
-    char buffer[4096];
-    for (ssize_t length = 0; (length = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
-        run.err.append(buffer, static_cast<std::size_t>(length));
+    if (out >= 0 && err >= 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+        pid_t packer = 0;
+        const int failure = posix_spawn(&packer, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (failure == 0 && waitpid(packer, &status, 0) == packer && WIFEXITED(status)) {
+            run.status = WEXITSTATUS(status);
+        }
+        run.out = ReadAll(out);
+        run.err = ReadAll(err);
     }
-    ::close(pipe[0]);
-    int status = 0;
-    if (failure == 0 && waitpid(packer, &status, 0) == packer && WIFEXITED(status)) {
-        run.status = WEXITSTATUS(status);
+    for (const int descriptor : {out, err}) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
     }
     return run;
 }

@@ -14,6 +14,7 @@
 #include "sample/packer_run.h"
 #include "support/checks.h"
 #include "support/temp_directory.h"
+#include "varo/bundle_id.h"
 
 namespace QL::Testing {
 namespace {
@@ -193,7 +194,7 @@ void WriteSmallGame(const TempDirectory& game) {
     game.Write("Launch.scene", AsBytes("{}"));
     game.Write("settings.json", AsBytes("{}"));
     game.Write("resources.json",
-               AsBytes(R"({"identifier": "com.example.game", "package": {"launchScene": )"
+               AsBytes(R"({"identifier": "com.qv.mirefen.h5", "package": {"launchScene": )"
                        R"("Launch.scene", "publishSettings": "settings.json"}, "resources": )"
                        R"([{"name": "text/a", "assets": ["Text/*"]}]})"));
 }
@@ -246,7 +247,8 @@ TEST(PackerKeys, FirstRunsAtOnceAgreeOnTheOneKeyThatTheStoreKeeps) {
     ASSERT_EQ(PackSmallGame(game, game / "later").status, 0);
     EXPECT_EQ(keys, std::set{CodeSigningKeyOf(game / "later")});
     // No temporary file is left beside it.
-    EXPECT_EQ(Names(game / "keys"), std::set<std::string>{"com.example.game/code-signing-key.pem"});
+    EXPECT_EQ(Names(game / "keys"),
+              std::set<std::string>{"com.qv.mirefen.h5/code-signing-key.pem"});
 }
 
 /// A game of two texts, with the resources given, published into "cdn".
@@ -254,7 +256,7 @@ PackerRun PublishGame(const TempDirectory& game, std::string_view fields) {
     game.Write("content/Text/A.txt", AsBytes("A"));
     game.Write("content/Text/Other.txt", AsBytes("B"));
     game.Write("Launch.scene", AsBytes("{}"));
-    game.Write("resources.json", AsBytes(std::string(R"({"identifier": "com.example.game", )"
+    game.Write("resources.json", AsBytes(std::string(R"({"identifier": "com.qv.mirefen.h5", )"
                                                      R"("package": {"launchScene": )"
                                                      R"("Launch.scene"}, )") +
                                          std::string(fields) + "}"));
@@ -351,11 +353,100 @@ TEST(PackerFiles, WritesNothingWhenANameWouldLeadOutOfItsFolder) {
     }
 }
 
-TEST(PackerManifest, HelpExitsWithZeroAndACommandLineWithoutACommandFails) {
+TEST(PackerManifest, RefusesAnIdentifierThatDevicesCannotServeBeforeItWritesAnything) {
+    const TempDirectory game;
+    WriteSmallGame(game);
+    const std::string identifier = "com.lanternworks.mothlight";
+    game.Write("resources.json", AsBytes(std::string(R"({"identifier": ")") + identifier +
+                                         R"(", "package": {"launchScene": "Launch.scene", )"
+                                         R"("publishSettings": "settings.json"}, "resources": )"
+                                         R"([{"name": "text/a", "assets": ["Text/*"]}]})"));
+    const std::vector<std::string> common = {"--manifest", game / "resources.json",
+                                             "--keys",     game / "keys",
+                                             "--content",  game / "content"};
+    for (const auto& [command, output] :
+         {std::pair<std::string, std::string>{"package", "--output"}, {"publish", "--cdn"}}) {
+        std::vector<std::string> arguments = {command};
+        arguments.insert(arguments.end(), common.begin(), common.end());
+        arguments.insert(arguments.end(), {output, game / "out"});
+        const PackerRun run = RunPacker(arguments);
+        EXPECT_EQ(run.status, 1) << command;
+        // In the words that a device would log.
+        EXPECT_THAT(run.err, HasSubstr(VARO::BundleID::UnknownBundleMessage(identifier)));
+        EXPECT_THAT(run.err, HasSubstr("com.qv.mirefen.google"));
+        EXPECT_FALSE(fs::exists(game / "keys")) << command;
+        EXPECT_FALSE(fs::exists(game / "out")) << command;
+    }
+}
+
+/// A game of one text and one code file, published into the CDN folder with the key store given.
+PackerRun PublishSignedGame(const TempDirectory& game, const std::string& keys,
+                            const std::string& cdn = "cdn", const char* option = nullptr) {
+    game.Write("resources.json",
+               AsBytes(R"({"identifier": "com.qv.mirefen.h5", "package": {"launchScene": )"
+                       R"("Launch.scene"}, "resources": [{"name": "text/a", "assets": ["Text/*"]},)"
+                       R"({"name": "code/game", "loadType": "LoadFromBinaryAndQuickDecrypt", )"
+                       R"("signed": true, "assets": ["HotfixDlls/Game.bytes"]}]})"));
+    game.Write("Launch.scene", AsBytes("{}"));
+    game.Write("content/HotfixDlls/Game.bytes", Bytes(4096, 0x90));
+    std::vector<std::string> arguments = {"publish",        "--manifest", game / "resources.json",
+                                          "--keys",         game / keys,  "--content",
+                                          game / "content", "--cdn",      game / cdn};
+    if (option) {
+        arguments.emplace_back(option);
+    }
+    return RunPacker(arguments);
+}
+
+/// The key that a publication says that it signed with.
+std::string SignedWith(const PackerRun& run) {
+    const std::size_t start = run.out.find("SHA256:");
+    return start == std::string::npos ? ""
+                                      : run.out.substr(start, run.out.find('.', start) - start);
+}
+
+TEST(PackerKeys, RefusesCodeThatTheDevicesOfTheServedReleaseWouldNotRunUnlessTold) {
+    const TempDirectory game;
+    game.Write("content/Text/A.txt", AsBytes("A"));
+    const PackerRun first = PublishSignedGame(game, "keys");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::set<std::string> published = Names(game / "cdn");
+    for (const std::string& name : published) {
+        EXPECT_THAT(first.out, HasSubstr("\n  " + (fs::path(game / "cdn") / name).string() + "\n"))
+            << name;
+    }
+    const auto manifest = game.Read("cdn/Android/ResManifest.dat");
+
+    game.Write("content/Text/A.txt", AsBytes("A, changed"));
+    const PackerRun refused = PublishSignedGame(game, "other-keys");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(Names(game / "cdn"), published);
+    EXPECT_EQ(game.Read("cdn/Android/ResManifest.dat"), manifest);
+    // Named by both keys, with the way to a package that trusts the new one.
+    const PackerRun tryOut = PublishSignedGame(game, "other-keys", "try-out", "--local");
+    ASSERT_EQ(tryOut.status, 0) << tryOut.err;
+    EXPECT_THAT(refused.err, HasSubstr("signed with the key " + SignedWith(first) + ","));
+    EXPECT_THAT(refused.err, HasSubstr("signed with the key " + SignedWith(tryOut) + " of"));
+    EXPECT_THAT(refused.err, HasSubstr("Nothing was published."));
+    EXPECT_THAT(refused.err, HasSubstr("--new-key"));
+
+    // On purpose, for packages packed with the new key; from then on the old key is refused.
+    const PackerRun moved = PublishSignedGame(game, "other-keys", "cdn", "--new-key");
+    EXPECT_EQ(moved.status, 0) << moved.err;
+    game.Write("content/Text/A.txt", AsBytes("A, changed again"));
+    EXPECT_EQ(PublishSignedGame(game, "keys").status, 1);
+    EXPECT_EQ(PublishSignedGame(game, "keys", "cdn", "--local").status, 0);
+}
+
+TEST(PackerManifest, HelpExitsWithZeroAndACommandLineWithoutAKnownCommandFails) {
     for (const char* command : {"package", "publish"}) {
         EXPECT_EQ(RunPacker({command, "--help"}).status, 0);
     }
     EXPECT_GT(RunPacker({}).status, 0);
+    const PackerRun unknown = RunPacker({"list"});
+    EXPECT_GT(unknown.status, 0);
+    EXPECT_THAT(unknown.err, HasSubstr("\"list\" is no command of ql-packer; its commands are "
+                                       "package and publish."));
 }
 
 }  // namespace
