@@ -91,7 +91,7 @@ account=${account%% *}
 
 step "launching the package"
 launch first "Hello's code, build 1, has taken over the launch." "Hello from the package." \
-    "Hello is done."
+    "Hello's second stage Hello.GameMode_Main has begun." "Hello is done."
 
 step "publishing build 2 with a new text"
 build_game 2
@@ -99,5 +99,5 @@ pack publish 2 --content "$here/content" --content "$here/update" --cdn "$work/c
 
 step "launching the same device again"
 launch second "Hello's code, build 2, has taken over the launch." "Hello from the update." \
-    "Hello is done."
+    "Hello's second stage Hello.GameMode_Main has begun." "Hello is done."
 echo "hello: the game ran from the installed package, and patched to its update."
