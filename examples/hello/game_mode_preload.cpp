@@ -1,18 +1,16 @@
 // The game's first stage. The launch changes to it once the code is loaded; it shows its greeting
-// and ends the launch screen.
+// and changes to the second stage, game_mode_main.cpp.
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/framework_log.h"
-#include "core/event_manager.h"
 #include "core/procedure_manager.h"
 #include "platform/async/task.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/text_asset.h"
 #include "resource/res.h"
-#include "shell/global_accessor.h"
-#include "shell/launch_events.h"
 
 // CMakeLists.txt sets it: 1 in the package, more in an update.
 #ifndef HELLO_BUILD
@@ -22,7 +20,10 @@
 namespace Hello {
 
 using namespace QL;
-using LaunchView::LaunchStep;
+
+/// The second stage, by the end of its class name: the machine matches the text against the
+/// class's own name, never against its name in the registry, "Hello.GameMode_Main".
+constexpr std::string_view MainStage = "GameMode_Main";
 
 class GameMode_Preload final : public Procedure::ProcedureBase {
 protected:
@@ -30,6 +31,15 @@ protected:
         ProcedureBase::OnEnter(fsm);
         Log::Info("Hello's code, build {0}, has taken over the launch.", HELLO_BUILD);
         Greet().Forget();
+    }
+
+    // The change waits for a frame's update, where a stage may change the machine's state.
+    void OnUpdate(Procedure::ProcedureOwner& fsm, float elapseSeconds,
+                  float realElapseSeconds) override {
+        ProcedureBase::OnUpdate(fsm, elapseSeconds, realElapseSeconds);
+        if (std::exchange(m_IsGreeted, false) && !ChangeState(fsm, MainStage)) {
+            Log::Error("Hello has no stage whose class name ends with \"{0}\".", MainStage);
+        }
     }
 
 private:
@@ -41,9 +51,10 @@ private:
         Res::UnloadAsset(asset);
         greeting.erase(greeting.find_last_not_of('\n') + 1);
         Log::Info("{0}", greeting);
-        _G::Event()->Fire(this, LaunchView::Evt_OnLaunchStep::Create(LaunchStep::Done, true));
-        Log::Info("Hello is done.");
+        m_IsGreeted = true;
     }
+
+    bool m_IsGreeted = false;
 };
 
 }  // namespace Hello

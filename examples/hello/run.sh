@@ -93,7 +93,7 @@ account=${account%% *}
 
 step "launching the package"
 launch first "Hello's code, build 1, has taken over the launch." "Hello from the package." \
-    "Hello is done."
+    "Hello's second stage Hello.GameMode_Main has begun." "Hello is done."
 
 step "publishing build 2 with a new text"
 build_game 2
@@ -101,7 +101,7 @@ pack publish 2 --content "$here/content" --content "$here/update" --cdn "$work/c
 
 step "launching the same device again"
 launch second "Hello's code, build 2, has taken over the launch." "Hello from the update." \
-    "Hello is done."
+    "Hello's second stage Hello.GameMode_Main has begun." "Hello is done."
 
 # What the CDN folder, the key stores and the packages hold, file by file.
 held() {
