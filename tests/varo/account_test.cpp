@@ -438,9 +438,9 @@ TEST_F(Account, AnAddressThatCameAsNullOrEmptyFailsTheRequestThatNeedsIt) {
 
     for (const std::string missing : {"null", R"("")"}) {
         SCOPED_TRACE(missing);
-        ASSERT_TRUE(WebInfo::Instance().ProcURL(
-            R"({"forceversion": null, "update": null, "notice": null, "qaurl": null, "active": )" +
-            missing + R"(, "url": )" + missing + R"(, "cdns": )" + missing + "}"));
+        ASSERT_TRUE(WebInfo::Instance().ProcURL(Format(R"({{"forceversion": null, "update": null,
+            "notice": null, "qaurl": null, "active": {0}, "url": {0}, "cdns": {0}}})",
+                                                       missing)));
         EXPECT_THAT(WebInfo::Instance().Info(),
                     AllOf(SizeIs(7), Each(::testing::Pair(::testing::_, ""))));
         login.Register("a", "b", Note("registered"));
