@@ -5,6 +5,7 @@
 #include "varo/devices/android_permission.h"
 #include "varo/ui/prompt_panels.h"
 #include "varo/utility/local_data.h"
+#include "varo/utility/varo_logger.h"
 #include "varo/websystem/web_info.h"
 
 namespace VARO {
@@ -68,7 +69,13 @@ SDKManager& Varo::SDKManager() {
 }
 
 std::string Varo::cdnAddr() {
-    return WebInfo::Instance().Entry("cdns");
+    const WebInfo& info = WebInfo::Instance();
+    std::string address = info.Entry("cdns");
+    if (address.empty()) {
+        VAROLogger::Error(Platform::Format("There is no content delivery address: {0}.",
+                                           info.WhyNoAddress("cdns")));
+    }
+    return address;
 }
 
 std::string Varo::noticeAddr() {

@@ -34,7 +34,8 @@ public:
     [[nodiscard]] static VARO::GameServerManager& GameServerManager();
     [[nodiscard]] static VARO::SDKManager& SDKManager();
 
-    /// From the start-up information, and empty until that has arrived.
+    /// From the start-up information, and empty until that has arrived. The patch needs it, so an
+    /// empty one is logged as an error.
     [[nodiscard]] static std::string cdnAddr();
     [[nodiscard]] static std::string noticeAddr();
 

@@ -95,6 +95,8 @@ TEST_F(Launching, ThePatchStageTellsTheDownloadInMegabytesAndItsSpeedInTheUnitTh
     FollowTo("GameMode_Patch");
     StepFrames(3);
     EXPECT_EQ(CurrentStage(), "GameMode_Patch") << "without an address no patch starts";
+    EXPECT_THAT(TakeErrors(), ElementsAre("There is no content delivery address: the start-up "
+                                          "answer gave no 'cdns'."));
     std::ignore = TakeLaunchEvents();
     std::ignore = TakeTracked();
 

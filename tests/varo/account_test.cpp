@@ -4,6 +4,7 @@
 
 #include "desktop/http_client.h"
 #include "platform/async/main_thread.h"
+#include "platform/runtime/composite_format.h"
 #include "platform/scene/frame_loop.h"
 #include "publishing_fixture.h"
 #include "sample/account_service.h"
@@ -13,6 +14,7 @@
 namespace QL::Testing {
 namespace {
 
+using Platform::Format;
 using Sample::AccountService;
 using ::testing::AllOf;
 using ::testing::Each;
@@ -99,6 +101,8 @@ protected:
 TEST_F(Account, TheStartUpInformationFillsTheAddressTable) {
     Launch();
     EXPECT_EQ(Varo::cdnAddr() + Varo::noticeAddr() + Varo::questAddr(), "");
+    EXPECT_THAT(TakeErrors(), ElementsAre("There is no content delivery address: no start-up "
+                                          "answer has come yet to give 'cdns'."));
     Varo::SetWebEnKey("k=1&2");
     EXPECT_EQ(Preferences().GetString("V2ViRW5LZXk="), "k=1&2");
     login.GetWebInfo(Note("info"));
@@ -381,6 +385,87 @@ TEST_F(Account, AMalformedAnswerIsDroppedWholeAndNotQuoted) {
     EXPECT_THAT(TakeErrors(),
                 ElementsAre("The answer to 'Login' is dropped: Field 'port' is missing."));
     EXPECT_EQ(record.openId() + record.token(), "open1" + token);
+}
+
+TEST_F(Account, NullIsTheEmptyTextWhereATextBelongsAndIsRefusedWhereANumberDoes) {
+    Connect();
+    login.GuestLogin(1);
+    Settle();
+    const auto held = [&] {
+        return Format("{0}|{1}|{2}|{3}|{4}|{5}", record.openId(), record.region(), record.uid(),
+                      record.token(), record.serverIp(), record.serverPort());
+    };
+    // What the record holds after each game login answer, or why the answer is dropped.
+    const std::pair<const char*, std::string> cases[] = {
+        {R"("openid": "o", "region": null, "uid": "u", "secret": "s", "server": "h", "port": 1)",
+         "Field 'region' must be an integer."},
+        {R"("openid": "o", "region": 2, "uid": ["u"], "secret": "s", "server": "h", "port": 1)",
+         "Field 'uid' must be a text."},
+        {R"("openid": "o", "region": 2, "uid": "u", "secret": {}, "server": "h", "port": 1)",
+         "Field 'secret' must be a text."},
+        {R"("openid": "o", "region": 2, "uid": "u", "secret": "s", "server": "h", "port": false)",
+         "Field 'port' must be a text."},
+        {R"("openid": "o", "region": 2, "uid": "u", "secret": null, "server": "h", "port": 1)",
+         "o|2|u||h|1"},
+        {R"("openid": null, "region": 3, "uid": null, "secret": null, "server": null, "port": null)",
+         "|3||||"},
+    };
+    for (const auto& [fields, outcome] : cases) {
+        SCOPED_TRACE(fields);
+        const bool isTaken = outcome.find('|') != std::string::npos;
+        const std::string before = held();
+        ForceContent(std::string("{") + fields + "}");
+        login.Login(Note("login"));
+        Settle();
+        EXPECT_EQ(held(), isTaken ? outcome : before);
+        EXPECT_EQ(TakeTrace(), isTaken ? Trace{"login"} : Trace{});
+        EXPECT_EQ(TakeErrors(),
+                  isTaken ? Trace{} : Trace{"The answer to 'Login' is dropped: " + outcome});
+    }
+}
+
+TEST_F(Account, AnAddressThatCameAsNullOrEmptyFailsTheRequestThatNeedsIt) {
+    Launch();
+    login.Register("a", "b", Note("registered"));
+    EXPECT_THAT(TakeErrors(), ElementsAre("Request 'Reg' has no address: no start-up answer has "
+                                          "come yet to give 'url'."));
+    phone.onAdvertisingId("ad-id", true);
+    login.GetWebInfo();
+    Settle();
+    login.GuestLogin(1);
+    Settle();
+    std::ignore = TakeTrace();
+
+    for (const std::string missing : {"null", R"("")"}) {
+        SCOPED_TRACE(missing);
+        ASSERT_TRUE(WebInfo::Instance().ProcURL(Format(R"({{"forceversion": null, "update": null,
+            "notice": null, "qaurl": null, "active": {0}, "url": {0}, "cdns": {0}}})",
+                                                       missing)));
+        EXPECT_THAT(WebInfo::Instance().Info(),
+                    AllOf(SizeIs(7), Each(::testing::Pair(::testing::_, ""))));
+        login.Register("a", "b", Note("registered"));
+        login.cdKey("GIFT", Note("gift"));
+        EXPECT_EQ(Varo::cdnAddr(), "");
+        EXPECT_THAT(Settle(), IsEmpty());
+        EXPECT_THAT(TakeTrace(), ElementsAre("REQUEST_TIMEOUT(Reg:0)", "REQUEST_TIMEOUT(Gift:0)"));
+        EXPECT_THAT(TakeErrors(),
+                    ElementsAre("Request 'Reg' has no address: the start-up answer gave no 'url'.",
+                                "Request 'Gift' has no address: the start-up answer gave no "
+                                "'active'.",
+                                "There is no content delivery address: the start-up answer gave "
+                                "no 'cdns'."));
+    }
+
+    // An address is a text: one in any other form drops the answer, and the table stays.
+    EXPECT_FALSE(WebInfo::Instance().ProcURL(R"({"forceversion": null, "update": null,
+        "notice": null, "qaurl": null, "active": "a", "url": ["u"], "cdns": "c"})"));
+    EXPECT_THAT(TakeErrors(),
+                ElementsAre("The answer to 'Info' is dropped: Field 'url' must be a text."));
+    EXPECT_EQ(WebInfo::Instance().Entry("active"), "");
+
+    web.Send(static_cast<WebMsgType>(12), {});
+    EXPECT_THAT(TakeErrors(), ElementsAre("Request '12' has no route."));
+    std::ignore = TakeTrace();
 }
 
 TEST_F(Account, AVerifyAnswerWithoutContentEndsTheAccountLoginWithTheOpenidThatIsThere) {

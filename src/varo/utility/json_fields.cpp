@@ -42,7 +42,7 @@ const Json& FieldOf(const Json& object, const char* name) {
 
 std::string StringField(const Json& object, const char* name) {
     const Json& value = FieldOf(object, name);
-    Expect(value.is_string(), name, "must be a text");
+    Expect(value.is_string() || value.is_null(), name, "must be a text");
     return TextOf(value);
 }
 

@@ -19,12 +19,15 @@ using Platform::Json;
 [[nodiscard]] std::vector<std::pair<std::string, std::string>> FieldsOf(const Json& object);
 
 // These throw a JsonError when the field is missing or of another type. It names the field, and
-// never its value.
+// never its value. A text may come as null, as services write a value that they have none of, and
+// reads as the empty text; a number may not.
 
 [[nodiscard]] const Json& FieldOf(const Json& object, const char* name);
+
+/// A string, or null.
 [[nodiscard]] std::string StringField(const Json& object, const char* name);
 
-/// A string, or the text of a number.
+/// A string, null, or the text of a number.
 [[nodiscard]] std::string TextField(const Json& object, const char* name);
 
 /// An integer, which may be written as a string.

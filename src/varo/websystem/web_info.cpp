@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/composite_format.h"
 #include "platform/scene/application.h"
 #include "varo/utility/local_data.h"
 #include "varo/varo.h"
@@ -51,6 +52,12 @@ std::string WebInfo::GetBuildNum() {
 std::string WebInfo::Entry(std::string_view key) const {
     const auto found = m_Info.find(key);
     return found != m_Info.end() ? found->second : "";
+}
+
+std::string WebInfo::WhyNoAddress(std::string_view key) const {
+    return Platform::Format(m_Info.empty() ? "no start-up answer has come yet to give '{0}'"
+                                           : "the start-up answer gave no '{0}'",
+                            key);
 }
 
 }  // namespace VARO

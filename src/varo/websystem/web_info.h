@@ -35,6 +35,10 @@ public:
     /// Empty when the table has none.
     [[nodiscard]] std::string Entry(std::string_view key) const;
 
+    /// Why the table has no address under `key`, for the log: no start-up answer has come yet, or
+    /// the one that came gave none.
+    [[nodiscard]] std::string WhyNoAddress(std::string_view key) const;
+
 private:
     Table m_Info;
 };

@@ -9,6 +9,7 @@
 #include "varo/ui/ui_message.h"
 #include "varo/utility/varo_logger.h"
 #include "varo/websystem/web_addr_config.h"
+#include "varo/websystem/web_info.h"
 
 namespace VARO {
 namespace {
@@ -24,6 +25,26 @@ void ShowTip(const std::string& msg, WebMsgType msgType, int code) {
     UIMessage::Instance().ShowTips(msg, Format("({0}:{1})", WebManager::GetMsgStr(msgType), code));
 }
 
+/// Why a request has no address: the package's identifier, the build's settings, or the start-up
+/// information.
+std::string NoAddressMessage(WebMsgType msgType) {
+    const std::string request = WebManager::GetMsgStr(msgType);
+    const BundleID& bundle = BundleID::Instance();
+    if (!bundle.Bundle()) {
+        return Format("Request '{0}' has no address. {1}", request,
+                      BundleID::UnknownBundleMessage(bundle.bundleId()));
+    }
+    if (!WebURLConfig::FindRoute(msgType)) {
+        return Format("Request '{0}' has no route.", request);
+    }
+    const std::string_view key = WebURLConfig::HostKey(msgType);
+    if (key.empty()) {
+        return Format("Request '{0}' has no address in bundle '{1}'.", request, bundle.bundleId());
+    }
+    return Format("Request '{0}' has no address: {1}.", request,
+                  WebInfo::Instance().WhyNoAddress(key));
+}
+
 }  // namespace
 
 QL_REGISTER_TYPE(WebManager);
@@ -36,12 +57,7 @@ void WebManager::Startup() {
 void WebManager::Send(WebMsgType msgType, const Json& jObj, const SendOptions& options) {
     HTTPProxy proxy{.URL = WebURLConfig::Instance().GetURL(msgType), .Timeout = TIME_OUT};
     if (proxy.URL.empty()) {
-        const BundleID& bundle = BundleID::Instance();
-        VAROLogger::Error(bundle.Bundle()
-                              ? Format("Request '{0}' has no address in bundle '{1}'.",
-                                       GetMsgStr(msgType), bundle.bundleId())
-                              : Format("Request '{0}' has no address. {1}", GetMsgStr(msgType),
-                                       BundleID::UnknownBundleMessage(bundle.bundleId())));
+        VAROLogger::Error(NoAddressMessage(msgType));
         ErrorHandler(msgType, TransportState::ConnectionError, 0, jObj, {});
         return;
     }
@@ -99,7 +115,7 @@ void WebManager::DispatchMessage(WebMsgType msgType, std::string_view msg) {
     std::string message;
     const bool isWellFormed = ReadAnswer(msgType, msg, [&](Json object) {
         code = IntegerField(object, "code");
-        message = FieldOf(object, "msg").is_null() ? "" : TextField(object, "msg");
+        message = TextField(object, "msg");
         answer = std::move(object);
     });
     if (!isWellFormed) {

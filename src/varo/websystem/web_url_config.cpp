@@ -14,11 +14,17 @@ const WebURLConfig::Route* WebURLConfig::FindRoute(WebMsgType msgType) {
     return route != std::end(WebInterface) ? route : nullptr;
 }
 
-std::string WebURLConfig::GetIP(WebMsgType msgType) const {
-    if (msgType == GET_WEB_INFO) {
-        return WebAddrConfig::Instance().GetWebAddr();
+std::string_view WebURLConfig::HostKey(WebMsgType msgType) {
+    switch (msgType) {
+        case GET_WEB_INFO: return "";
+        case CDKEY_GIFT: return "active";
+        default: return "url";
     }
-    return WebInfo::Instance().Entry(msgType == CDKEY_GIFT ? "active" : "url");
+}
+
+std::string WebURLConfig::GetIP(WebMsgType msgType) const {
+    const std::string_view key = HostKey(msgType);
+    return key.empty() ? WebAddrConfig::Instance().GetWebAddr() : WebInfo::Instance().Entry(key);
 }
 
 std::string WebURLConfig::GetURL(WebMsgType msgType) const {

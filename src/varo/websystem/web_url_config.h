@@ -61,6 +61,10 @@ public:
     /// Null for a number that is no request's.
     [[nodiscard]] static const Route* FindRoute(WebMsgType msgType);
 
+    /// The entry of the start-up information that holds the request's host; empty for the request
+    /// of that information, whose host is the build's own.
+    [[nodiscard]] static std::string_view HostKey(WebMsgType msgType);
+
     /// The scheme and host, and the whole address. Both are empty while the host is not known.
     [[nodiscard]] std::string GetIP(WebMsgType msgType) const;
     [[nodiscard]] std::string GetURL(WebMsgType msgType) const;
