@@ -138,8 +138,8 @@ private:
     std::future<void> m_Ended;
 };
 
-/// Bytes held against a limit, counted by both threads. A hold gives back what it took when it goes,
-/// which may be after the connection has gone.
+/// Bytes held against a limit, counted by both threads. A hold gives back what it took when it
+/// goes, which may be after the connection has gone.
 class Bound {
 public:
     explicit Bound(std::size_t limit) : m_Limit(limit) {}
@@ -279,9 +279,10 @@ public:
     }
 
     void Refuse() override {
-        Stop(Platform::Format("The peer stopped taking what the game sent: what waited to be sent "
-                              "would hold more than {0} bytes, and the connection is closed.",
-                              m_Mailbox->sending.Limit()));
+        Stop(
+            Platform::Format("The peer stopped taking what the game sent: what waited to be sent "
+                             "would hold more than {0} bytes, and the connection is closed.",
+                             m_Mailbox->sending.Limit()));
     }
 
 private:

@@ -375,11 +375,12 @@ TEST_F(Channel, APeerThatStopsReadingIsClosedAtTheBoundAndOneThatReadsSlowlyIsNo
         }
         FrameworkEntry::Update(0, 0);
     }
-    EXPECT_THAT(TraceUntilClosed(),
-                ElementsAre("Connecting", "Open",
-                            "error: The peer stopped taking what the game sent: what waited to be "
-                            "sent would hold more than 1048576 bytes, and the connection is closed.",
-                            "Closed"));
+    EXPECT_THAT(
+        TraceUntilClosed(),
+        ElementsAre("Connecting", "Open",
+                    "error: The peer stopped taking what the game sent: what waited to be "
+                    "sent would hold more than 1048576 bytes, and the connection is closed.",
+                    "Closed"));
     done.set_value();
 }
 
@@ -465,7 +466,8 @@ std::string EndingInAnEmptyFragment(std::size_t size) {
 /// A binary message of `size` bytes, fewer than 65,536, in one frame: its bytes hold no more than
 /// its length.
 std::string InOneFrame(std::size_t size) {
-    return std::string{'\x82', '\x7E', static_cast<char>(size >> 8), static_cast<char>(size & 0xFF)} +
+    return std::string{'\x82', '\x7E', static_cast<char>(size >> 8),
+                       static_cast<char>(size & 0xFF)} +
            std::string(size, 'x');
 }
 
