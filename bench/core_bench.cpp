@@ -40,6 +40,7 @@ struct QuietLine final : Platform::IWebSocketService, Platform::IWebSocket {
     std::unique_ptr<IWebSocket> Connect(const std::string& /*address*/) override {
         return std::make_unique<QuietLine>();
     }
+    [[nodiscard]] std::size_t HeldLimit() const override { return std::size_t{16} << 20; }
 
     void Poll(std::deque<Platform::WebSocketEvent>& /*events*/) override {}
     void Send(Bytes /*message*/) override {}

@@ -29,7 +29,9 @@ namespace beast = boost::beast;
 using namespace std::chrono_literals;
 using asio::ip::tcp;
 using beast::error_code;
+using Platform::HeldSize;
 using Platform::WebSocketEvent;
+using Platform::WebSocketMessageOverhead;
 using enum WebSocketEvent::Kind;
 
 /// After a close frame or a bad frame the library waits, without a limit, for the peer to hang up.
@@ -51,8 +53,6 @@ using SecureLayer = Impatient<beast::ssl_stream<tcp::socket>>;
 constexpr auto OpeningTimeout = 30s;
 constexpr auto ClosingTimeout = 5s;
 constexpr auto ExitTimeout = 1s;
-
-constexpr std::size_t MessageOverhead = WebSocketMessageOverhead;
 
 // OpenSSL would take itself down at exit, while the network thread may still be saying goodbye.
 [[maybe_unused]] const int s_OpenSslStays = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
@@ -138,18 +138,66 @@ private:
     std::future<void> m_Ended;
 };
 
+/// Bytes held against a limit, counted by both threads. A hold gives back what it took when it
+/// goes, which may be after the connection has gone.
+class Bound {
+public:
+    explicit Bound(std::size_t limit) : m_Limit(limit) {}
+
+    [[nodiscard]] std::shared_ptr<const void> Hold(std::size_t size) {
+        *m_Held += size;
+        return std::make_shared<Holding>(m_Held, size);
+    }
+
+    /// How many more bytes fit beside what is held and `taken`, as things stand: the count may fall
+    /// meanwhile.
+    [[nodiscard]] std::size_t Room(std::size_t taken) const {
+        const std::size_t held = *m_Held + taken;
+        return held < m_Limit ? m_Limit - held : 0;
+    }
+
+    [[nodiscard]] bool Fits(std::size_t size) const { return *m_Held + size <= m_Limit; }
+
+    [[nodiscard]] std::size_t Limit() const { return m_Limit; }
+
+private:
+    using Count = std::atomic<std::size_t>;
+
+    struct Holding {
+        Holding(std::shared_ptr<Count> held, std::size_t size)
+            : m_Held(std::move(held)), m_Size(size) {}
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+        ~Holding() { *m_Held -= m_Size; }
+
+        std::shared_ptr<Count> m_Held;
+        std::size_t m_Size;
+    };
+
+    const std::size_t m_Limit;
+    std::shared_ptr<Count> m_Held = std::make_shared<Count>(0);
+};
+
+/// A message to send, counted until it is written out or dropped.
+struct Outgoing {
+    Bytes message;
+    std::shared_ptr<const void> hold;
+};
+
 /// A connection as the network thread sees it.
 class Session {
 public:
     virtual ~Session() = default;
-    virtual void Send(Bytes message) = 0;
+    virtual void Send(Outgoing outgoing) = 0;
     virtual void Close() = 0;
+    /// Ends the connection at once: what waits to be sent has reached the bound.
+    virtual void Refuse() = 0;
 };
 
 /// What the two threads share of one connection.
 class Mailbox {
 public:
-    explicit Mailbox(std::size_t heldLimit) : m_HeldLimit(heldLimit) {}
+    explicit Mailbox(std::size_t heldLimit) : received(heldLimit), sending(heldLimit) {}
 
     void Put(WebSocketEvent event) {
         const std::scoped_lock lock(m_Mutex);
@@ -160,31 +208,16 @@ public:
 
     /// The message counts against the bound until the main thread has let go of its event.
     void PutMessage(WebSocketEvent::Kind kind, Bytes message) {
-        const std::size_t cost = message.size() + MessageOverhead;
-        *m_Held += cost;
-        Put({.kind = kind,
-             .message = std::move(message),
-             .hold = std::make_shared<Hold>(m_Held, cost)});
-    }
-
-    /// How many more bytes a message of which `taken` are in hand may have, as things stand; the
-    /// count falls meanwhile as the main thread lets go of events.
-    [[nodiscard]] std::size_t Room(std::size_t taken) const {
-        const std::size_t held = *m_Held + MessageOverhead + taken;
-        return held < m_HeldLimit ? m_HeldLimit - held : 0;
-    }
-
-    /// Whether a message of `size` bytes fits beside what is held now.
-    [[nodiscard]] bool Fits(std::size_t size) const {
-        return *m_Held + MessageOverhead + size <= m_HeldLimit;
+        std::shared_ptr<const void> hold = received.Hold(HeldSize(message));
+        Put({.kind = kind, .message = std::move(message), .hold = std::move(hold)});
     }
 
     /// The most that a message may ever have: what fits when nothing is held.
     [[nodiscard]] std::size_t MessageLimit() const {
-        return std::max(m_HeldLimit, MessageOverhead + 1) - MessageOverhead;
+        return std::max(HeldLimit(), WebSocketMessageOverhead + 1) - WebSocketMessageOverhead;
     }
 
-    [[nodiscard]] std::size_t HeldLimit() const { return m_HeldLimit; }
+    [[nodiscard]] std::size_t HeldLimit() const { return received.Limit(); }
 
     void MoveTo(std::deque<WebSocketEvent>& events) {
         const std::scoped_lock lock(m_Mutex);
@@ -194,24 +227,13 @@ public:
 
     /// Network thread only. A session is owned by its pending operations.
     std::weak_ptr<Session> session;
+    /// What has been received and not yet let go of by the main thread.
+    Bound received;
+    /// What the main thread has given to send and the session has not yet written out. Only the
+    /// main thread adds to it.
+    Bound sending;
 
 private:
-    using Count = std::atomic<std::size_t>;
-
-    struct Hold {
-        Hold(std::shared_ptr<Count> held, std::size_t cost)
-            : m_Held(std::move(held)), m_Cost(cost) {}
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-        ~Hold() { *m_Held -= m_Cost; }
-
-        std::shared_ptr<Count> m_Held;
-        std::size_t m_Cost;
-    };
-
-    const std::size_t m_HeldLimit;
-    /// Shared with the holds, which may outlive the connection.
-    std::shared_ptr<Count> m_Held = std::make_shared<Count>(0);
     std::mutex m_Mutex;
     std::vector<WebSocketEvent> m_Events;
 };
@@ -235,9 +257,9 @@ public:
                                  Then<tcp::resolver::results_type>(&SessionOver::Connect));
     }
 
-    void Send(Bytes message) override {
+    void Send(Outgoing outgoing) override {
         if (m_Phase == Phase::Open) {
-            m_Outbox.push_back(std::move(message));
+            m_Outbox.push_back(std::move(outgoing));
             if (m_Outbox.size() == 1) {
                 WriteNext();
             }
@@ -254,6 +276,13 @@ public:
                 WriteNext();
             }
         }
+    }
+
+    void Refuse() override {
+        Stop(
+            Platform::Format("The peer stopped taking what the game sent: what waited to be sent "
+                             "would hold more than {0} bytes, and the connection is closed.",
+                             m_Mailbox->sending.Limit()));
     }
 
 private:
@@ -320,27 +349,40 @@ private:
         Read();
     }
 
-    // A message is read in pieces straight into the bytes that its event carries, each piece no
-    // larger than the room left as it is asked for: what the main thread lets go of while the peer
-    // is silent counts. With no room, one byte is asked for all the same, and dropped with the
-    // connection if there is still no room when it comes. Waiting for room instead would never
-    // close a peer that outruns the game, and closing at once would close one that has nothing
-    // more to say.
+    // A message is read in pieces straight into the bytes that its event carries, and what counts
+    // is what the bytes hold, not their length. Each piece is no larger than what the bytes can
+    // take as it is asked for, and they grow as a vector does, but never past the room left: what
+    // the main thread lets go of while the peer is silent counts. With no room, one byte is asked
+    // for all the same, and dropped with the connection if there is still no room when it comes.
+    // Waiting for room instead would never close a peer that outruns the game, and closing at once
+    // would close one that has nothing more to say. A message that came in fragments may hold
+    // more than its length; it lets go of that, if there is room to copy it.
     void Read() {
         if (!m_Inbox) {
             m_Inbox.emplace(m_Message);
         }
-        const std::size_t piece = std::max<std::size_t>(m_Mailbox->Room(m_Message.size()), 1);
+        const std::size_t room = m_Mailbox->received.Room(HeldSize(m_Message));
+        const std::size_t free = m_Message.capacity() - m_Message.size() + room;
+        const std::size_t piece =
+            std::max<std::size_t>(std::min(m_Stream.read_size_hint(*m_Inbox), free), 1);
+        if (const std::size_t needed = m_Message.size() + piece; needed > m_Message.capacity()) {
+            const std::size_t most = m_Message.capacity() + std::max<std::size_t>(room, 1);
+            m_Message.reserve(std::clamp(2 * m_Message.capacity(), needed, most));
+        }
         m_Stream.async_read_some(*m_Inbox, piece, Then<std::size_t>(&SessionOver::OnRead));
     }
 
     void OnRead(const std::size_t& /*size*/) {
-        if (!m_Mailbox->Fits(m_Message.size())) {
+        if (!m_Mailbox->received.Fits(HeldSize(m_Message))) {
             End(beast::websocket::error::message_too_big);
             return;
         }
         if (m_Stream.is_message_done()) {
             m_Inbox.reset();
+            if (m_Message.capacity() > m_Message.size() &&
+                m_Mailbox->received.Fits(HeldSize(m_Message) + m_Message.size())) {
+                m_Message.shrink_to_fit();
+            }
             m_Mailbox->PutMessage(m_Stream.got_binary() ? BinaryMessage : TextMessage,
                                   std::exchange(m_Message, {}));
         }
@@ -350,7 +392,7 @@ private:
     void WriteNext() {
         if (!m_Outbox.empty()) {
             // A failed write ends nothing: the read gets the peer's last messages, then fails too.
-            m_Stream.async_write(asio::buffer(m_Outbox.front()),
+            m_Stream.async_write(asio::buffer(m_Outbox.front().message),
                                  [self = this->shared_from_this()](error_code error, std::size_t) {
                                      if (!error && self->m_Phase != Phase::Ended) {
                                          self->m_Outbox.pop_front();
@@ -364,27 +406,32 @@ private:
     }
 
     void End(error_code error) {
-        const Phase phase = std::exchange(m_Phase, Phase::Ended);
-        if (phase == Phase::Ended) {
-            return;
-        }
         // Once either side has said goodbye, how the line then goes down is of no interest.
-        const bool isClean = !error || phase == Phase::Closing ||
+        const bool isClean = !error || m_Phase == Phase::Closing ||
                              error == beast::websocket::error::closed || m_Stream.reason();
         if (isClean) {
-            m_Mailbox->PutEnd({});
+            Stop({});
         } else if (error == beast::websocket::error::message_too_big ||
                    error == beast::websocket::error::buffer_overflow) {
-            m_Mailbox->PutEnd(Platform::Format(
+            Stop(Platform::Format(
                 "The peer sent more than the game took in time: its messages would hold more "
                 "than {0} bytes, and the connection is closed.",
                 m_Mailbox->HeldLimit()));
         } else {
-            m_Mailbox->PutEnd(error.message());
+            Stop(error.message());
         }
+    }
+
+    /// Ends the connection, reporting `error` unless it is empty.
+    void Stop(std::string error) {
+        if (std::exchange(m_Phase, Phase::Ended) == Phase::Ended) {
+            return;
+        }
+        m_Mailbox->PutEnd(std::move(error));
         m_Deadline.cancel();
         m_Resolver.cancel();
-        std::ignore = Socket().close(error);
+        error_code ignored;
+        std::ignore = Socket().close(ignored);
     }
 
     Address m_Address;
@@ -394,7 +441,7 @@ private:
     beast::websocket::stream<Layer, false> m_Stream;
     Bytes m_Message;
     std::optional<asio::dynamic_vector_buffer<std::uint8_t, Bytes::allocator_type>> m_Inbox;
-    std::deque<Bytes> m_Outbox;
+    std::deque<Outgoing> m_Outbox;
     Phase m_Phase = Phase::Opening;
 };
 
@@ -429,10 +476,19 @@ public:
 
     void Poll(std::deque<WebSocketEvent>& events) override { m_Mailbox->MoveTo(events); }
 
+    // Counted from here, so that sends that the network thread has yet to take count too.
     void Send(Bytes message) override {
-        Tell([bytes = std::move(message)](Session& session) mutable {
-            session.Send(std::move(bytes));
-        });
+        if (m_IsRefused) {
+            return;
+        }
+        const std::size_t size = HeldSize(message);
+        if (!m_Mailbox->sending.Fits(size)) {
+            m_IsRefused = true;
+            Tell([](Session& session) { session.Refuse(); });
+            return;
+        }
+        Tell([outgoing = Outgoing{std::move(message), m_Mailbox->sending.Hold(size)}](
+                 Session& session) mutable { session.Send(std::move(outgoing)); });
     }
 
     void Close() override {
@@ -451,6 +507,7 @@ private:
 
     std::shared_ptr<NetworkThread> m_Thread;
     std::shared_ptr<Mailbox> m_Mailbox;
+    bool m_IsRefused = false;
 };
 
 class WebSocketService final : public Platform::IWebSocketService {
@@ -462,6 +519,8 @@ public:
     std::unique_ptr<Platform::IWebSocket> Connect(const std::string& address) override {
         return std::make_unique<WebSocket>(m_Thread, address, m_HeldLimit);
     }
+
+    [[nodiscard]] std::size_t HeldLimit() const override { return m_HeldLimit; }
 
 private:
     std::shared_ptr<NetworkThread> m_Thread;

@@ -330,10 +330,58 @@ TEST_F(Channel, APeerThatOutrunsTheGameIsClosedBeforeWhatWaitsPassesTheBound) {
                             "error: The peer sent more than the game took in time: its messages "
                             "would hold more than 1048576 bytes, and the connection is closed.",
                             "Closed"));
+    // A message that arrives in fragments may hold twice its length until it is whole.
     const std::size_t flooded = counter->bytes - 4 * 50 * Size;
     EXPECT_LE(flooded, Bound);
-    EXPECT_GE(flooded, Bound - 3 * Size);
+    EXPECT_GE(flooded, Bound - 5 * Size);
     EXPECT_EQ(InUse<Message>(), 0);
+}
+
+TEST_F(Channel, APeerThatStopsReadingIsClosedAtTheBoundAndOneThatReadsSlowlyIsNot) {
+    using namespace std::chrono_literals;
+    constexpr std::size_t Bound = 1 << 20;
+    Platform::InstallService<Platform::IWebSocketService>(Desktop::MakeWebSocketService({}, Bound));
+    const std::string piece = "2" + std::string(64 << 10, 'x');
+
+    // Takes each message a while after it came, and says so: the game sends a batch of eight,
+    // less than the bound, and waits for them to be taken. In all it sends far more than the bound.
+    const WebSocketServer slow([](WebSocketPeer& peer) {
+        while (peer.Receive()) {
+            std::this_thread::sleep_for(1ms);
+            peer.SendBinary("2");
+        }
+    });
+    INetClient& reading = Create(slow.Port());
+    const auto counter = std::make_shared<Counter>();
+    reading.RegisterHandler(counter);
+    Await(reading.ConnectAsync());
+    for (std::size_t batch = 1; batch <= 8 * Bound / (8 * piece.size()); ++batch) {
+        for (int i = 0; i < 8; ++i) {
+            reading.Send(Message(piece));
+        }
+        RunUntil([&] { return counter->bytes == 8 * batch; });
+    }
+    EXPECT_TRUE(reading.IsAlive());
+    trace.clear();
+
+    std::promise<void> done;
+    const WebSocketServer deaf([stop = done.get_future().share()](WebSocketPeer&) { stop.wait(); });
+    INetClient& flooding = Create(deaf.Port());
+    Await(flooding.ConnectAsync());
+    // The line takes some megabytes before it stops.
+    for (int frame = 0; frame < 100'000 && trace.size() < 3; ++frame) {
+        for (int i = 0; i < 16; ++i) {
+            flooding.Send(Message(piece));
+        }
+        FrameworkEntry::Update(0, 0);
+    }
+    EXPECT_THAT(
+        TraceUntilClosed(),
+        ElementsAre("Connecting", "Open",
+                    "error: The peer stopped taking what the game sent: what waited to be "
+                    "sent would hold more than 1048576 bytes, and the connection is closed.",
+                    "Closed"));
+    done.set_value();
 }
 
 /// A connection of the service itself, and what it has reported.
@@ -415,22 +463,30 @@ std::string EndingInAnEmptyFragment(std::size_t size) {
     return frames + std::string{'\x80', '\x00'};
 }
 
+/// A binary message of `size` bytes, fewer than 65,536, in one frame: its bytes hold no more than
+/// its length.
+std::string InOneFrame(std::size_t size) {
+    return std::string{'\x82', '\x7E', static_cast<char>(size >> 8),
+                       static_cast<char>(size & 0xFF)} +
+           std::string(size, 'x');
+}
+
 TEST(WebSocketConnection, AMessageHasTheRoomThatIsFreeWhenItArrives) {
-    constexpr std::size_t Overhead = Desktop::WebSocketMessageOverhead;
+    constexpr std::size_t Overhead = Platform::WebSocketMessageOverhead;
     constexpr std::size_t Size = 10'000;
     // Nine messages leave less room than the next one needs, or not even room for an empty one.
     for (const std::size_t bound : {std::size_t{100'000}, 9 * (Size + Overhead) + Overhead - 1}) {
         SCOPED_TRACE(bound);
         std::promise<void> asked;
         const WebSocketServer server([&](WebSocketPeer& peer) {
-            peer.SendRaw(EndingInAnEmptyFragment(bound - Overhead));
+            peer.SendRaw(EndingInAnEmptyFragment(bound - Overhead - 1));
             for (int i = 0; i < 9 && peer.Receive(); ++i) {
-                peer.SendBinary(std::string(Size, 'x'));
+                peer.SendRaw(InOneFrame(Size));
             }
             static_cast<void>(peer.Receive());
             asked.set_value();
             if (peer.Receive()) {
-                peer.SendBinary(std::string(Size, 'x'));
+                peer.SendRaw(InOneFrame(Size));
             }
             while (peer.Receive()) {
             }
@@ -438,10 +494,11 @@ TEST(WebSocketConnection, AMessageHasTheRoomThatIsFreeWhenItArrives) {
         const auto service = Desktop::MakeWebSocketService({}, bound);
         Inbound inbound(*service, server.Port());
 
-        // A message that fills the whole room is taken.
+        // A message that fills the whole room is taken, with the byte that the read of its last
+        // fragment asks for.
         inbound.TakeUntil(1);
         ASSERT_EQ(inbound.end, std::nullopt);
-        EXPECT_EQ(inbound.lastSize, bound - Overhead);
+        EXPECT_EQ(inbound.lastSize, bound - Overhead - 1);
 
         for (int i = 0; i < 9; ++i) {
             inbound.connection->Send({'?'});

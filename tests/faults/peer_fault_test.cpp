@@ -18,8 +18,18 @@ namespace {
 using Platform::Format;
 using Sample::WebSocketPeer;
 
+/// The bound of what a game server's channel holds. An account service's answer is held to less.
+constexpr long BoundKib = 16 << 10;
+
+/// What a launch under a flood holds beyond a healthy launch and the most that its channel counted,
+/// which no bound can count: the library's buffers, and the allocator's slack for the messages let
+/// go of. Measured over 16 floods, 10 of them beside the rest of this suite on 8 cores, with the
+/// channel's count sampled every millisecond: the peak less the healthy launch's and the count's
+/// most came to between -1.7 and +0.55 MiB, and the most is rounded up to the next MiB.
+constexpr long UncountedKib = 1 << 10;
+
 /// The most that a launch may hold above a healthy one.
-constexpr long AllowanceKib = 16 << 10;
+constexpr long AllowanceKib = BoundKib + UncountedKib;
 
 /// A launch of ql-player until `until`, with the peak of its resident memory.
 struct Measured {

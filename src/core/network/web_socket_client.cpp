@@ -140,19 +140,31 @@ Bytes WebSocketClient::Encode(const Packet& packet) const {
     return encoder ? encoder->Encode(packet) : throw FrameworkException("Encode is null");
 }
 
+// The frames awaiting the open are held to the connection's bound, which counts them once they
+// are given to it; so a channel never holds more than the bound of what the peer has yet to take.
 void WebSocketClient::Transmit(Bytes frame) {
+    const std::size_t limit = Platform::GetService<Platform::IWebSocketService>().HeldLimit();
     if (m_Phase == Phase::Open) {
         m_WebSocket->Send(std::move(frame));
-    } else if (CanSend()) {
-        m_FramesAwaitingOpen.push_back(std::move(frame));
-    } else {
+    } else if (!CanSend()) {
         // Not reported from here: an error handler that sends would never return.
         m_HasDroppedPacket = true;
+    } else if (m_AwaitingOpenSize + Platform::HeldSize(frame) > limit) {
+        // Reported in the next update, as the connection would report it.
+        DropConnection();
+        m_Phase = Phase::Closing;
+        m_Events.push_back({.error = Format("The frames that wait for the connection would hold "
+                                            "more than {0} bytes, and the channel is closed.",
+                                            limit)});
+    } else {
+        m_AwaitingOpenSize += Platform::HeldSize(frame);
+        m_FramesAwaitingOpen.push_back(std::move(frame));
     }
 }
 
 void WebSocketClient::OnOpened() {
     m_Phase = Phase::Open;
+    m_AwaitingOpenSize = 0;
     for (Bytes& frame : std::exchange(m_FramesAwaitingOpen, {})) {
         Transmit(std::move(frame));
     }
@@ -215,6 +227,7 @@ void WebSocketClient::CancelConnect() {
 
 WebSocketClient::Pending WebSocketClient::TakePending() {
     m_FramesAwaitingOpen.clear();
+    m_AwaitingOpenSize = 0;
     return {std::exchange(m_ConnectSource, std::nullopt), std::exchange(m_RequestSources, {})};
 }
 

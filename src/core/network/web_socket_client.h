@@ -77,6 +77,8 @@ private:
     /// What the connection has reported and Update has not yet dealt with.
     std::deque<Platform::WebSocketEvent> m_Events;
     std::vector<Bytes> m_FramesAwaitingOpen;
+    /// What they count against the connection's bound, by Platform::HeldSize.
+    std::size_t m_AwaitingOpenSize = 0;
     bool m_HasDroppedPacket = false;
     std::optional<Platform::CompletionSource<>> m_ConnectSource;
     std::map<int, RequestSource> m_RequestSources;
