@@ -746,22 +746,22 @@ TEST_F(Patching, ABinaryThatIsReplacedWhileItIsReadIsReadAgain) {
 // The manifests are read again once the patch has ended, which a stage that waits for it hears.
 TEST_F(Patching, ReadingTheManifestsAgainWaitsForTheRunningPatchInEitherPhase) {
     LaunchAndPatchTo(2);
-    const std::function<void()> phases[] = {
-        [&] {
-            Intercept([this](HttpCall& call) {
-                if (call.target.ends_with("code.res")) {
-                    goOn.acquire();
-                }
-                return false;
-            });
-            events.clear();
-            resources->StartPatch(cdn.Url());
-            FramesUntil([&] { return !events.empty(); });
-        },
-        [&] {
-            Intercept(nullptr);
-            PatchUntilApplying();
-        }};
+    const auto downloading = [&] {
+        Intercept([this](HttpCall& call) {
+            if (call.target.ends_with("code.res")) {
+                goOn.acquire();
+            }
+            return false;
+        });
+        events.clear();
+        resources->StartPatch(cdn.Url());
+        FramesUntil([&] { return !events.empty(); });
+    };
+    const auto applying = [&] {
+        Intercept(nullptr);
+        PatchUntilApplying();
+    };
+    const std::function<void()> phases[] = {downloading, applying};
     for (int number = 3; const auto& bringToPhase : phases) {
         SCOPED_TRACE(number);
         Publish(VersionOf(number));

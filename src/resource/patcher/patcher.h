@@ -31,7 +31,8 @@ public:
     void Interrupt(const std::function<void()>& action);
 
     /// Ends once no patch runs: at once, or after the Evt_PatchStateChanged that ends the patch
-    /// that is running, also when an Interrupt has started it over meanwhile. Cancelled by Shutdown.
+    /// that is running, also when an Interrupt has started it over meanwhile. Cancelled by
+    /// Shutdown.
     [[nodiscard]] Platform::Task<> UntilIdle() const;
 
     /// Ends the patch without an event, and forgets the on-demand downloads.
