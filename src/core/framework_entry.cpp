@@ -6,6 +6,7 @@
 #include "base/utility/assembly.h"
 #include "base/utility/marshal.h"
 #include "base/utility/text.h"
+#include "platform/async/main_thread.h"
 #include "platform/async/thread_pool.h"
 #include "platform/runtime/scope_exit.h"
 
@@ -17,7 +18,8 @@ using Utility::Text::Format;
 
 struct Registry {
     FrameworkLinkedList<std::unique_ptr<FrameworkModule>> modules;
-    bool isUpdating = false;
+    /// The walks of Update and the ShutdownDeferrals that are under way.
+    int deferrals = 0;
     bool isShuttingDown = false;
     bool isShutdownPending = false;
 };
@@ -74,8 +76,8 @@ FrameworkModule& FrameworkEntry::CreateModule(const Type& moduleType) {
 void FrameworkEntry::Update(float elapseSeconds, float realElapseSeconds) {
     Registry& registry = TheRegistry();
     {
-        const bool wasUpdating = std::exchange(registry.isUpdating, true);
-        const Platform::ScopeExit leave([&] { registry.isUpdating = wasUpdating; });
+        ++registry.deferrals;
+        const Platform::ScopeExit leave([&] { --registry.deferrals; });
         for (const auto& module : registry.modules) {
             if (registry.isShutdownPending) {
                 break;
@@ -83,17 +85,37 @@ void FrameworkEntry::Update(float elapseSeconds, float realElapseSeconds) {
             module->Update(elapseSeconds, realElapseSeconds);
         }
     }
-    if (registry.isShutdownPending) {
+    if (registry.isShutdownPending && registry.deferrals == 0) {
         Shutdown();
+    }
+}
+
+FrameworkEntry::ShutdownDeferral::ShutdownDeferral() {
+    ++TheRegistry().deferrals;
+}
+
+// Not at once: the code that holds the deferral goes on after it ends.
+FrameworkEntry::ShutdownDeferral::~ShutdownDeferral() {
+    Registry& registry = TheRegistry();
+    if (--registry.deferrals == 0 && registry.isShutdownPending) {
+        Platform::MainThread::Post([] {
+            if (TheRegistry().isShutdownPending) {
+                Shutdown();
+            }
+        });
     }
 }
 
 void FrameworkEntry::Shutdown() {
     Registry& registry = TheRegistry();
-    registry.isShutdownPending = registry.isUpdating;
-    if (registry.isUpdating || std::exchange(registry.isShuttingDown, true)) {
+    if (registry.isShuttingDown) {
         return;
     }
+    registry.isShutdownPending = registry.deferrals > 0;
+    if (registry.isShutdownPending) {
+        return;
+    }
+    registry.isShuttingDown = true;
     const Platform::ScopeExit leave([&] { registry.isShuttingDown = false; });
 
     for (auto* node = registry.modules.First(); node; node = node->Next()) {

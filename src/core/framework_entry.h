@@ -22,8 +22,22 @@ public:
     static void Update(float elapseSeconds, float realElapseSeconds);
 
     /// Shuts the modules down from the lowest priority up, waits for the workers, and only then
-    /// destroys them. From inside a module's Update it takes effect when that call returns.
+    /// destroys them. From inside a module's Update it takes effect when that call returns; while a
+    /// ShutdownDeferral lives, as below.
     static void Shutdown();
+
+    /// Holds back a Shutdown that is called while it lives, for a module that calls out from work
+    /// of its own outside Update, such as a handler of what arrived between frames, and would be
+    /// destroyed under that work. Once the outermost ends, the shutdown runs from the frame loop,
+    /// or at the next Update should that come first. Main thread only.
+    class ShutdownDeferral {
+    public:
+        ShutdownDeferral();
+        ~ShutdownDeferral();
+
+        ShutdownDeferral(const ShutdownDeferral&) = delete;
+        ShutdownDeferral& operator=(const ShutdownDeferral&) = delete;
+    };
 
 private:
     static FrameworkModule& GetModuleByInterface(const Platform::Type& interfaceType);

@@ -38,6 +38,8 @@ struct ResourceManager::Parts {
     }
 
     Platform::Task<> InitVersionList(std::any sender, std::stop_token stop) {
+        // The patch replaces the sandbox's files and manifest, and its record, when it completes.
+        co_await patcher.UntilIdle();
         co_await versionLists.Read(stop);
         events.Fire(std::move(sender),
                     Evt_VersionListInitialized::Create(catalog.sandboxVersionList.IsValid()));
@@ -117,8 +119,6 @@ void ResourceManager::InitVersionList(bool isReload) {
     Parts& parts = Created();
     if (isReload) {
         StartOver();
-    } else {
-        parts.patcher.Stop();
     }
     parts.InitVersionList(this, parts.loader->CancellationToken()).Forget();
 }

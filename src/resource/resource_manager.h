@@ -48,7 +48,8 @@ public:
 
     /// Reads the package's manifest and the sandbox's. A sandbox whose manifest cannot be read is
     /// dropped; when the package's cannot, that is logged and no event follows. A reload first ends
-    /// all loads and unloads every asset.
+    /// all loads and the patch, and unloads every asset; otherwise a patch that is running is let
+    /// end, with its event, before anything is read.
     void InitVersionList(bool isReload);
 
     /// Drops a sandbox that belongs to another version of the application.

@@ -9,6 +9,7 @@
 #include "core/object_pool/object_pool_manager.h"
 #include "core/procedure_manager.h"
 #include "core/setting/setting_manager.h"
+#include "platform/async/main_thread.h"
 #include "platform/async/thread_pool.h"
 #include "platform/runtime/type_registry.h"
 #include "support/checks.h"
@@ -106,6 +107,34 @@ TEST(FrameworkEntry, AWalkEndsAtAFailureOrAShutdownFromInside) {
     FrameworkEntry::Update(0, 0);
     EXPECT_THAT(s_Trace, ElementsAre("a update", "a update", "returned", "d shutdown", "a shutdown",
                                      "a gone", "d gone"));
+}
+
+TEST(FrameworkEntry, AShutdownDuringADeferralComesAfterTheOutermostOrAtTheNextUpdate) {
+    FrameworkEntry::GetModule<IProbe<'a', 9>>();
+    {
+        const FrameworkEntry::ShutdownDeferral outer;
+        {
+            const FrameworkEntry::ShutdownDeferral inner;
+            FrameworkEntry::Shutdown();
+        }
+        s_Trace.emplace_back("inner ended");
+    }
+    s_Trace.emplace_back("outer ended");
+    Platform::MainThread::RunPosted();
+    EXPECT_THAT(std::exchange(s_Trace, {}),
+                ElementsAre("inner ended", "outer ended", "a shutdown", "a gone"));
+
+    FrameworkEntry::GetModule<IProbe<'a', 9>>();
+    {
+        const FrameworkEntry::ShutdownDeferral deferral;
+        FrameworkEntry::Shutdown();
+    }
+    FrameworkEntry::Update(0, 0);
+    // What was posted finds that the shutdown has come, and leaves the new module alone.
+    FrameworkEntry::GetModule<IProbe<'b', 7>>();
+    Platform::MainThread::RunPosted();
+    EXPECT_THAT(s_Trace, ElementsAre("a shutdown", "a gone"));
+    FrameworkEntry::Shutdown();
 }
 
 TEST(FrameworkEntry, FindsTheCoreModulesByTheirInterfacesAndNothingElse) {

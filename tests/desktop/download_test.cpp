@@ -410,6 +410,56 @@ TEST_F(Downloads, HandlersMayRemoveAddAndThrow) {
     EXPECT_EQ(InUse<DownloadTask>() + InUse<DownloadUpdateEventArgs>(), 0);
 }
 
+// Between frames, the success of one download either ends in its agent's own callback or lets the
+// agent take the next, whose target is there already, in the hand-over that follows. A handler that
+// shuts down from either gets its shutdown once the module is out of that work.
+TEST_F(Downloads, AShutdownFromAHandlerBetweenFramesWaitsUntilTheModuleIsOutOfItsWork) {
+    const HttpServer server([](HttpCall& call) {
+        if (call.target == "/a") {
+            call.Reply(200, "a");
+        } else {
+            call.SendHead(200, 9);
+            call.Send("half");
+            call.Stall();
+        }
+    });
+    const struct {
+        std::string quitter;
+        Trace successes;
+    } cases[] = {{"a", {"a"}}, {"c", {"a", "c"}}};
+    for (const auto& [quitter, successes] : cases) {
+        SCOPED_TRACE(quitter);
+        auto& manager = FrameworkEntry::GetModule<IDownloadManager>();
+        manager.OnCreate({.MaxAgentCount = 2, .Timeout = 30});
+        Trace events;
+        manager.DownloadSuccess().Add([&, quitter](const std::any&, DownloadSuccessEventArgs& e) {
+            events.push_back(std::filesystem::path(e.DownloadPath).filename().string());
+            if (events.back() == quitter) {
+                FrameworkEntry::Shutdown();
+            }
+        });
+        std::filesystem::remove(directory / "a");
+        directory.Write("c", AsBytes("c"));
+        manager.AddDownload(directory / "a", server.Url("/a"));
+        manager.AddDownload(directory / "b", server.Url("/b"));
+        manager.AddDownload(directory / "c", server.Url("/c"));
+        FrameworkEntry::Update(0, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::ranges::count(events, quitter) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::ignore = Platform::MainThread::WaitForPosted(deadline);
+            Platform::MainThread::RunPosted();
+        }
+        ASSERT_EQ(std::ranges::count(events, quitter), 1);
+        EXPECT_EQ(manager.TotalAgentCount(), 2);
+
+        Platform::MainThread::RunPosted();
+        EXPECT_EQ(FrameworkEntry::GetModule<IDownloadManager>().TotalAgentCount(), 0);
+        EXPECT_EQ(events, successes);
+        std::filesystem::remove(directory / "b.download");
+    }
+}
+
 TEST_F(Downloads, AShutdownKeepsWhatHasArrived) {
     const HttpServer server([](HttpCall& call) {
         call.SendHead(200, 9);

@@ -743,6 +743,43 @@ TEST_F(Patching, ABinaryThatIsReplacedWhileItIsReadIsReadAgain) {
     EXPECT_EQ(Finish(load), "code 3");
 }
 
+// The manifests are read again once the patch has ended, which a stage that waits for it hears.
+TEST_F(Patching, ReadingTheManifestsAgainWaitsForTheRunningPatchInEitherPhase) {
+    LaunchAndPatchTo(2);
+    const auto downloading = [&] {
+        Intercept([this](HttpCall& call) {
+            if (call.target.ends_with("code.res")) {
+                goOn.acquire();
+            }
+            return false;
+        });
+        events.clear();
+        resources->StartPatch(cdn.Url());
+        FramesUntil([&] { return !events.empty(); });
+    };
+    const auto applying = [&] {
+        Intercept(nullptr);
+        PatchUntilApplying();
+    };
+    const std::function<void()> phases[] = {downloading, applying};
+    for (int number = 3; const auto& bringToPhase : phases) {
+        SCOPED_TRACE(number);
+        Publish(VersionOf(number));
+        bringToPhase();
+        resources->InitVersionList(false);
+        EXPECT_EQ(Load("same"), "same");
+        EXPECT_THAT(events, testing::Not(testing::Contains("Sandbox")));
+        goOn.release();
+
+        FramesUntil([&] { return !events.empty() && events.back() == "Sandbox"; });
+        ASSERT_GE(events.size(), 2);
+        EXPECT_EQ(events[events.size() - 2], "Completed");
+        resources->CheckAndCleanupSandbox();
+        resources->InitResourceLoader();
+        ExpectVersion(number++);
+    }
+}
+
 TEST_F(Patching, ClearingOrQuittingWhileAWorkerAppliesIsSafe) {
     LaunchAndPatchTo(2);
     Publish(VersionOf(3));

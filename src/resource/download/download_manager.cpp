@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/task_pool.h"
+#include "core/framework_entry.h"
 #include "core/framework_module.h"
 #include "platform/async/main_thread.h"
 #include "platform/runtime/type_registry.h"
@@ -161,6 +162,9 @@ private:
     template <class Record, class Detail>
     void Raise(const Handlers<Record>& handlers, const DownloadAgent& agent, const Detail& detail) {
         if (handlers) {
+            // A handler may shut the framework down, which would destroy the agent that is telling
+            // it, and this module, in the middle of their work.
+            const FrameworkEntry::ShutdownDeferral deferral;
             handlers.CallGuarded(static_cast<IDownloadManager*>(this),
                                  *Record::Create(*agent.Task(), detail));
         }

@@ -69,6 +69,16 @@ Task<> Patcher::Run(std::stop_token stop) {
     m_Stop.reset();
     Fire(Evt_PatchStateChanged::Create(end));
     m_OnDemand.Resume();
+    std::exchange(m_Ended, {}).SetResult();
+}
+
+Task<> Patcher::UntilIdle() const {
+    if (m_Stop) {
+        return m_Ended.GetTask();
+    }
+    const Platform::CompletionSource<> idle;
+    idle.SetResult();
+    return idle.GetTask();
 }
 
 Task<PatchState> Patcher::Patch(std::stop_token stop) {
@@ -220,6 +230,7 @@ void Patcher::Interrupt(const std::function<void()>& action) {
 
 void Patcher::Shutdown() {
     Stop();
+    std::exchange(m_Ended, {}).SetCanceled();
     m_OnDemand.Reset();
     m_UpdateList.clear();
 }

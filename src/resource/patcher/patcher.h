@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/completion_source.h"
 #include "resource/patcher/on_demand_updater.h"
 #include "resource/resource_events.h"
 
@@ -29,11 +30,12 @@ public:
     /// was running starts over afterwards.
     void Interrupt(const std::function<void()>& action);
 
-    /// Ends the patch without an event, and waits until no worker writes any more. On-demand
-    /// downloads go on after the next Interrupt or patch. Answers whether a patch was running.
-    bool Stop();
+    /// Ends once no patch runs: at once, or after the Evt_PatchStateChanged that ends the patch
+    /// that is running, also when an Interrupt has started it over meanwhile. Cancelled by
+    /// Shutdown.
+    [[nodiscard]] Platform::Task<> UntilIdle() const;
 
-    /// Stops, and forgets the on-demand downloads.
+    /// Ends the patch without an event, and forgets the on-demand downloads.
     void Shutdown();
 
 private:
@@ -46,6 +48,10 @@ private:
     Platform::Task<> StartPatchDownload(std::stop_token stop);
     Platform::Task<> ApplyResources(std::shared_ptr<Target> target, std::stop_token stop);
 
+    /// Ends the patch without an event, and waits until no worker writes any more. On-demand
+    /// downloads go on after the next Interrupt or patch. Answers whether a patch was running.
+    bool Stop();
+
     void Fire(Pooled<Event::GameEventArgs> e);
 
     ResourceCatalog& m_Catalog;
@@ -57,6 +63,8 @@ private:
     std::vector<ResourceInfo> m_UpdateList;
     /// Of the patch that is running.
     std::optional<std::stop_source> m_Stop;
+    /// Given its result once that patch has told its end.
+    Platform::CompletionSource<> m_Ended;
 };
 
 }  // namespace QL::Resource
