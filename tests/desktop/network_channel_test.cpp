@@ -1,9 +1,15 @@
 #include <future>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "core/framework_entry.h"
 #include "core/network/network_manager.h"
 #include "desktop/web_socket_service.h"
+#include "platform/runtime/scope_exit.h"
 #include "platform/services/service.h"
 #include "sample/web_socket_server.h"
 #include "support/certificate.h"
@@ -382,6 +388,42 @@ TEST_F(Channel, APeerThatStopsReadingIsClosedAtTheBoundAndOneThatReadsSlowlyIsNo
                     "sent would hold more than 1048576 bytes, and the connection is closed.",
                     "Closed"));
     done.set_value();
+}
+
+TEST_F(Channel, FramesThatWaitForTheOpenAreHeldToTheBound) {
+    constexpr std::size_t Bound = 1 << 20;
+    Platform::InstallService<Platform::IWebSocketService>(Desktop::MakeWebSocketService({}, Bound));
+    // Takes connections into its backlog and never answers their handshake.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const Platform::ScopeExit closeListener([listener] { ::close(listener); });
+
+    INetClient& channel = Create(ntohs(address.sin_port));
+    const Task<> connecting = channel.ConnectAsync();
+    const std::string piece = "2" + std::string(64 << 10, 'x');
+    const auto sendPieces = [&] {
+        for (int i = 0; i < 8; ++i) {
+            channel.Send(Message(piece));
+        }
+        for (int frame = 0; frame < 10; ++frame) {
+            FrameworkEntry::Update(0, 0);
+        }
+    };
+    // Half the bound waits, and the channel goes on connecting.
+    sendPieces();
+    EXPECT_THAT(trace, ElementsAre("Connecting"));
+    EXPECT_FALSE(connecting.IsDone());
+    sendPieces();
+    EXPECT_THAT(TraceUntilClosed(),
+                ElementsAre("Connecting",
+                            "error: The frames that wait for the connection would hold more than "
+                            "1048576 bytes, and the channel is closed.",
+                            "Closed"));
+    EXPECT_TRUE(connecting.IsDone());
 }
 
 /// A connection of the service itself, and what it has reported.

@@ -143,13 +143,14 @@ Bytes WebSocketClient::Encode(const Packet& packet) const {
 // The frames awaiting the open are held to the connection's bound, which counts them once they
 // are given to it; so a channel never holds more than the bound of what the peer has yet to take.
 void WebSocketClient::Transmit(Bytes frame) {
-    const std::size_t limit = Platform::GetService<Platform::IWebSocketService>().HeldLimit();
     if (m_Phase == Phase::Open) {
         m_WebSocket->Send(std::move(frame));
     } else if (!CanSend()) {
         // Not reported from here: an error handler that sends would never return.
         m_HasDroppedPacket = true;
-    } else if (m_AwaitingOpenSize + Platform::HeldSize(frame) > limit) {
+    } else if (const std::size_t limit =
+                   Platform::GetService<Platform::IWebSocketService>().HeldLimit();
+               m_AwaitingOpenSize + Platform::HeldSize(frame) > limit) {
         // Reported in the next update, as the connection would report it.
         DropConnection();
         m_Phase = Phase::Closing;
