@@ -16,6 +16,8 @@ namespace QL::Testing {
 inline const std::string SamplePackage = QL_SAMPLE_BUILD_PATH "/package";
 inline const std::string FirstCdn = QL_SAMPLE_BUILD_PATH "/cdn";
 inline const std::string SecondCdn = QL_NEXT_UPDATE_PATH "/cdn";
+/// That update with code that sends to its game server without end in place of the game's.
+inline const std::string SendingCdn = QL_SENDING_UPDATE_PATH "/cdn";
 
 /// What the game's code says when it has taken over from the package's or the update's.
 inline constexpr std::string_view HandedOver = "has taken over the launch.";

@@ -3,6 +3,7 @@
 # from a copy of the build's CDN folder, with the key store that the build packs with, read in
 # place: the key never leaves the store, and as a local publication the version counts on from the
 # folder alone and the store's record of it stays as it is.
+# The fault tests publish it a second time with other code in place of the game's, as GAME_UPDATE.
 # Run as a script with SAMPLE (the sample's sources), BUILT (the sample's build folder), KEYS (the
 # key store that the build packs with), SHADERS, OUTPUT, PACKER, and the code files PROTOCOL and
 # GAME_UPDATE.

@@ -1,8 +1,10 @@
 #include <cstdlib>
 #include <fstream>
+#include <future>
 
 #include "faults/fault_support.h"
 #include "platform/runtime/composite_format.h"
+#include "platform/runtime/scope_exit.h"
 #include "sample/game/frame.h"
 #include "sample/services.h"
 #include "sample/web_socket_server.h"
@@ -124,13 +126,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, AccountServiceFault, ::testing::ValuesIn(Accoun
 /// A game server that answers nothing until the game has taken over, and then misbehaves. The
 /// launch is led there by an account service of its own, beside the sample's CDN.
 struct GameServerFault {
-    explicit GameServerFault(Sample::WebSocketServer::Script script)
-        : server(std::move(script)),
+    explicit GameServerFault(Sample::WebSocketServer::Script script,
+                             const std::string& cdn = FirstCdn)
+        : services({.cdnRoot = cdn}),
+          server(std::move(script)),
           accounts({.cdnUrl = services.CdnUrl(),
                     .gameServer = "ws://127.0.0.1",
                     .gamePort = server.Port()}) {}
 
-    Sample::SampleServices services{{.cdnRoot = FirstCdn}};
+    Sample::SampleServices services;
     Sample::WebSocketServer server;
     Sample::AccountService accounts;
     TempDirectory directory;
@@ -177,6 +181,25 @@ TEST(GameServerFaults, AMessagePastTheBoundClosesTheChannelAndTheLaunchSaysWhyIt
     ExpectBounded(measured);
     EXPECT_EQ(HealthyLaunchFaults(fault.data, fault.services.AccountUrl(), FirstCdn + "/Android"),
               "");
+}
+
+TEST(GameServerFaults, APeerThatStopsReadingClosesTheChannelAtTheBoundAndTheLaunchGoesOn) {
+    // Takes the connection, and never reads from it.
+    std::promise<void> done;
+    const auto heard = done.get_future().share();
+    GameServerFault fault([heard](WebSocketPeer&) { heard.wait(); }, SendingCdn);
+    const Platform::ScopeExit release([&done] { done.set_value(); });
+    const Measured measured = Launch(fault.data, fault.accounts.Url(), "done", 30);
+    EXPECT_EQ(measured.launch.status, 0) << measured.launch.err;
+    EXPECT_THAT(measured.launch.out, HasSubstr("The sending game sends to its server."));
+    EXPECT_THAT(measured.launch.err,
+                HasSubstr(Format("The game server ws://127.0.0.1:{0}: The peer stopped taking what "
+                                 "the game sent: what waited to be sent would hold more than "
+                                 "16777216 bytes, and the connection is closed.",
+                                 fault.server.Port())))
+        << measured.launch.err;
+    EXPECT_THAT(measured.launch.out, HasSubstr("The sending game is done."));
+    ExpectBounded(measured);
 }
 
 TEST(GameServerFaults, PacketsWithoutAHandlerHoldNothingUp) {
