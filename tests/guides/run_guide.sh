@@ -45,6 +45,7 @@ if ! grep -q . "$work/guide.sh"; then
 fi
 
 status=0
+cores=$(nproc)
 cache=$(ccache -k cache_dir 2>/dev/null || true)
 (
     cd "$work/project"
@@ -55,6 +56,9 @@ cache=$(ccache -k cache_dir 2>/dev/null || true)
     unset QL_KEY_STORE DISPLAY WAYLAND_DISPLAY
     # Paths within the copy are hashed relative to it, so that one run's objects serve the next.
     export CCACHE_BASEDIR=$work/project
+    # The guides run four at once (the preset "guides"), so each builds with a quarter of the
+    # cores: four builds of a whole core's count of compilers exhaust the memory of the machine.
+    export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(((cores + 3) / 4))}
     [[ -z $cache ]] || export CCACHE_DIR=${CCACHE_DIR:-$cache}
     exec setsid bash -euo pipefail "$work/guide.sh" </dev/null
 ) &
