@@ -14,8 +14,9 @@
 #include "targets.h"
 
 // ql-packer publishing a big game's content into an empty CDN folder, and then the same content
-// again, which finds every file there already. Each publish is a process of its own, run to its end.
-// The content is made once and kept in the build folder, as it takes longer to make than to pack.
+// again, which finds every file there already. Each publish is a process of its own, run to its
+// end. The content is made once and kept in the build folder, as it takes longer to make than to
+// pack.
 namespace QL::Bench {
 namespace {
 
@@ -96,12 +97,12 @@ struct Published {
 Published RunPublish(const Testing::TempDirectory& scratch, const Game& game,
                      const std::string& cdn) {
     const auto start = Clock::now();
-    Published published{
-        .process = RunProgram(scratch.Path(),
-                              {QL_PACKER_PATH, "publish", "--manifest", game.manifest.string(),
-                               "--content", game.content.string(), "--keys", scratch / "keys",
-                               "--cdn", cdn, "--local"},
-                              true)};
+    Published published{.process =
+                            RunProgram(scratch.Path(),
+                                       {QL_PACKER_PATH, "publish", "--manifest",
+                                        game.manifest.string(), "--content", game.content.string(),
+                                        "--keys", scratch / "keys", "--cdn", cdn, "--local"},
+                                       true)};
     published.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return published;
 }
@@ -128,7 +129,8 @@ void PackerPublish(benchmark::State& state, Layout layout, int files, int refere
     }
     for (const Published* published : {&fresh, &unchanged}) {
         if (published->process.status != 0) {
-            const std::string why = "The publish failed: " + Testing::LastLine(published->process.err);
+            const std::string why =
+                "The publish failed: " + Testing::LastLine(published->process.err);
             std::fprintf(stderr, "%s\n", why.c_str());
             state.SkipWithError(why.c_str());
             return;
@@ -142,7 +144,8 @@ void PackerPublish(benchmark::State& state, Layout layout, int files, int refere
         if (!Peaks().contains({layout, reference})) {
             const Game smaller = Prepare(layout, reference);
             const Testing::TempDirectory other;
-            Peaks()[{layout, reference}] = RunPublish(other, smaller, other / "cdn").process.peakMiB;
+            Peaks()[{layout, reference}] =
+                RunPublish(other, smaller, other / "cdn").process.peakMiB;
         }
         const double growth = (fresh.process.peakMiB - Peaks()[{layout, reference}]) * (1 << 20);
         const int resources = game.resources - Prepare(layout, reference).resources;

@@ -105,13 +105,14 @@ Content::Content(ContentSource source) : m_IsManifestCompressed(source.compressM
         const std::int32_t fileSystemIndex = fileSystemNames.IndexOf(resource.fileSystemName);
         Check(fileSystemIndex <= UINT8_MAX, "'{0}' is one container too many.",
               resource.fileSystemName);
-        ResourceManifest::Resource& entry = manifest.Resources.emplace_back(
-            ResourceManifest::Resource{.Name = std::move(resource.name),
-                                       .Variant = std::move(resource.variant),
-                                       .Extension = std::move(resource.extension),
-                                       .LoadType = resource.loadType,
-                                       .FileSystemIndex = static_cast<std::uint8_t>(fileSystemIndex),
-                                       .UpdateTag = resource.updateTag});
+        ResourceManifest::Resource& entry =
+            manifest.Resources.emplace_back(ResourceManifest::Resource{
+                .Name = std::move(resource.name),
+                .Variant = std::move(resource.variant),
+                .Extension = std::move(resource.extension),
+                .LoadType = resource.loadType,
+                .FileSystemIndex = static_cast<std::uint8_t>(fileSystemIndex),
+                .UpdateTag = resource.updateTag});
         m_Stored.push_back(Pack(resource, entry));
         for (const auto& [assetName, contents] : resource.assets) {
             const std::size_t split = assetName.rfind('/') + 1;
@@ -123,9 +124,10 @@ Content::Content(ContentSource source) : m_IsManifestCompressed(source.compressM
         Files().swap(resource.assets);
     }
     const bool hasDependencies = std::ranges::any_of(
-        source.resources, [](const ResourceSource& resource) { return !resource.dependencies.empty(); });
-    std::unordered_map<std::string, std::int32_t> indexes(hasDependencies ? manifest.Resources.size()
-                                                                          : 0);
+        source.resources,
+        [](const ResourceSource& resource) { return !resource.dependencies.empty(); });
+    std::unordered_map<std::string, std::int32_t> indexes(
+        hasDependencies ? manifest.Resources.size() : 0);
     for (std::size_t i = 0; hasDependencies && i < manifest.Resources.size(); ++i) {
         indexes.emplace(manifest.Resources[i].Id().FullName(), static_cast<std::int32_t>(i));
     }

@@ -65,9 +65,9 @@ struct GameDescription {
 /// The resources of one release of the content. Every content file must belong to exactly one
 /// resource, and every resource that is not optional must have its files. `sign` turns a code
 /// file into the file that ships.
-[[nodiscard]] ContentSource DescribeRelease(
-    const GameDescription& game, const std::map<std::string, std::string>& content,
-    const std::function<Bytes(ByteView)>& sign);
+[[nodiscard]] ContentSource DescribeRelease(const GameDescription& game,
+                                            const std::map<std::string, std::string>& content,
+                                            const std::function<Bytes(ByteView)>& sign);
 
 /// Whether the asset name matches the pattern, as GameDescription::Resource::patterns reads it.
 [[nodiscard]] bool MatchesPattern(std::string_view pattern, std::string_view name);

@@ -157,9 +157,10 @@ Publication Publish(ContentSource release, const fs::path& cdn,
     const int next = std::max({last, recorded, 1}) + 1;
     release.resourceVersion = last > 0 ? last : next;
     Content content(std::move(release));
-    const bool isSame = last > 0 && std::ranges::all_of(published, [&](const auto& manifest) {
-        return manifest && manifest->GetContents() == content.Manifest().GetContents();
-    });
+    const bool isSame =
+        last > 0 && std::ranges::all_of(published, [&](const auto& manifest) {
+            return manifest && manifest->GetContents() == content.Manifest().GetContents();
+        });
     if (last > 0 && !isSame) {
         content.SetResourceVersion(next);
     }

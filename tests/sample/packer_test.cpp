@@ -280,9 +280,8 @@ TEST(PackerManifest, PublishesAnyGamesContentIntoEachPlatformThatItNames) {
 TEST(PackerManifest, GivesEachResourceTheFilesThatItsPatternsMatch) {
     const TempDirectory game;
     // Names that begin others' names, and folders within folders, as patterns meet them.
-    for (const char* name :
-         {"A/b.txt", "A/b.txt.bak", "A/b2.txt", "A/c.png", "A/in/d.txt", "A/in/deep/e.txt",
-          "A1/f.txt", "B/g.txt", "B/in/h.txt", "Top.txt"}) {
+    for (const char* name : {"A/b.txt", "A/b.txt.bak", "A/b2.txt", "A/c.png", "A/in/d.txt",
+                             "A/in/deep/e.txt", "A1/f.txt", "B/g.txt", "B/in/h.txt", "Top.txt"}) {
         game.Write(std::string("content/") + name, AsBytes(name));
     }
     const PackerRun run = PublishGame(
@@ -302,8 +301,7 @@ TEST(PackerManifest, GivesEachResourceTheFilesThatItsPatternsMatch) {
     std::map<std::string, std::set<std::string>> owned;
     for (const auto& asset : manifest.GetAssets()) {
         owned[manifest.GetResources().at(asset.ResourceIndex).Name].insert(
-            manifest.GetAssetDirectories().at(asset.DirectoryIndex).substr(root) +
-            asset.Name);
+            manifest.GetAssetDirectories().at(asset.DirectoryIndex).substr(root) + asset.Name);
     }
     using Names = std::set<std::string>;
     EXPECT_EQ(owned, (std::map<std::string, Names>{
