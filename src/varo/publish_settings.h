@@ -62,7 +62,8 @@ struct CustomerServiceDefine {
 struct PublishSettings {
     WebAddresses accountService;
     /// The longest answer of the account service, in bytes. A longer one is cut off and refused.
-    std::uint64_t accountAnswerLimit = std::uint64_t{4} << 20;
+    /// It bounds the values that an answer may hold too (WebManager::MostAnswerValues).
+    std::uint64_t accountAnswerLimit = std::uint64_t{1} << 20;
     StoreSettings stores;
     AttributionDefine attribution;
     AdMediationDefine adMediation;

@@ -383,7 +383,8 @@ TEST_F(Account, AMalformedAnswerIsDroppedWholeAndNotQuoted) {
     login.Login(Note("login"));
     Settle();
     EXPECT_THAT(TakeErrors(),
-                ElementsAre("The answer to 'Login' is dropped: Field 'port' is missing."));
+                ElementsAre("The answer to 'Login' from " + service.Url() +
+                            "/yomb/login is dropped: Field 'port' is missing."));
     EXPECT_EQ(record.openId() + record.token(), "open1" + token);
 }
 
@@ -419,8 +420,9 @@ TEST_F(Account, NullIsTheEmptyTextWhereATextBelongsAndIsRefusedWhereANumberDoes)
         Settle();
         EXPECT_EQ(held(), isTaken ? outcome : before);
         EXPECT_EQ(TakeTrace(), isTaken ? Trace{"login"} : Trace{});
-        EXPECT_EQ(TakeErrors(),
-                  isTaken ? Trace{} : Trace{"The answer to 'Login' is dropped: " + outcome});
+        EXPECT_EQ(TakeErrors(), isTaken ? Trace{}
+                                        : Trace{"The answer to 'Login' from " + service.Url() +
+                                                "/yomb/login is dropped: " + outcome});
     }
 }
 
@@ -459,8 +461,8 @@ TEST_F(Account, AnAddressThatCameAsNullOrEmptyFailsTheRequestThatNeedsIt) {
     // An address is a text: one in any other form drops the answer, and the table stays.
     EXPECT_FALSE(WebInfo::Instance().ProcURL(R"({"forceversion": null, "update": null,
         "notice": null, "qaurl": null, "active": "a", "url": ["u"], "cdns": "c"})"));
-    EXPECT_THAT(TakeErrors(),
-                ElementsAre("The answer to 'Info' is dropped: Field 'url' must be a text."));
+    EXPECT_THAT(TakeErrors(), ElementsAre("The answer to 'Info' from " + service.Url() +
+                                          "/version is dropped: Field 'url' must be a text."));
     EXPECT_EQ(WebInfo::Instance().Entry("active"), "");
 
     web.Send(static_cast<WebMsgType>(12), {});
@@ -475,13 +477,55 @@ TEST_F(Account, AVerifyAnswerWithoutContentEndsTheAccountLoginWithTheOpenidThatI
     login.AccountLogin("amy b", "pw");
     Settle();
     std::ignore = phone.TakeCalls();
-    Force({{.body = R"({"code": 0, "msg": ""})"}});
-    AskEveryKind();
-    EXPECT_THAT(TakeErrors(), AllOf(SizeIs(4), Each(HasSubstr("dropped"))));
-    EXPECT_THAT(trace, ElementsAre("account"));
-    EXPECT_EQ(record.openId(), "open1");
-    EXPECT_EQ(Varo::BundleID().LoginChannel(), CHANNEL_NAME::GUEST);
-    EXPECT_THAT(phone.TakeCalls(), ElementsAre("analytics OpenId [OpenId=open1]"));
+    // The others say what they miss.
+    for (const char* body :
+         {R"({"code": 0, "msg": ""})", R"({"code": 0, "msg": "", "content": null})"}) {
+        SCOPED_TRACE(body);
+        Force({{.body = body}});
+        AskEveryKind();
+        EXPECT_THAT(TakeErrors(),
+                    AllOf(SizeIs(4),
+                          Each(HasSubstr(" is dropped: Field 'content' is missing, null or "
+                                         "empty."))));
+        EXPECT_THAT(TakeTrace(), ElementsAre("account"));
+        EXPECT_EQ(record.openId(), "open1");
+        EXPECT_EQ(Varo::BundleID().LoginChannel(), CHANNEL_NAME::GUEST);
+        EXPECT_THAT(phone.TakeCalls(), ElementsAre("analytics OpenId [OpenId=open1]"));
+    }
+}
+
+TEST_F(Account, AnAnswerHoldsAValueForEach64BytesThatItMayBeLong) {
+    GetPublishSettings().accountAnswerLimit = 20 * 64;
+    Connect();
+    std::ignore = TakeTrace();
+    // The envelope, the content and its seven fields are 11 values, and the list one more.
+    const auto info = [](int zeros) {
+        std::string list = "[";
+        for (int i = 0; i < zeros; ++i) {
+            list += i == 0 ? "0" : ",0";
+        }
+        return Format(R"({{"forceversion": 1, "active": "a", "url": "u", "cdns": "c",
+            "update": "p", "notice": "n", "qaurl": "q", "list": {0}]}})",
+                      list);
+    };
+    ForceContent(info(9));
+    login.GetWebInfo(Note("info"));
+    Settle();
+    EXPECT_THAT(TakeTrace(), IsEmpty());
+    EXPECT_THAT(TakeErrors(), ElementsAre("The answer to 'Info' from " + service.Url() +
+                                          "/version is dropped: The JSON text holds more than 20 "
+                                          "values."));
+    EXPECT_EQ(WebInfo::Instance().Entry("url"), service.Url());
+
+    ForceContent(info(8));
+    login.GetWebInfo(Note("info"));
+    Settle();
+    EXPECT_THAT(TakeTrace(), ElementsAre("info"));
+    EXPECT_EQ(WebInfo::Instance().Entry("url"), "u");
+
+    // Never fewer than 16, which the start-up information needs.
+    GetPublishSettings().accountAnswerLimit = 1;
+    EXPECT_EQ(WebManager::MostAnswerValues(), 16);
 }
 
 TEST_F(Account, AFailedRequestIsSentFiveTimesAndItsQueryStaysOutOfTheLog) {
