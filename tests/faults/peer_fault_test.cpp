@@ -358,6 +358,20 @@ TEST(GameServerFaults, APeerThatStopsReadingClosesTheChannelAtTheBoundAndTheLaun
     ExpectBounded(measured);
 }
 
+TEST(GameServerFaults, APortThatIsNoneFailsTheLaunchAndIsNamed) {
+    const Sample::SampleServices services({.cdnRoot = FirstCdn});
+    const Sample::AccountService accounts(
+        {.cdnUrl = services.CdnUrl(), .gameServer = "ws://127.0.0.1", .gamePort = 70000});
+    const TempDirectory directory;
+    const Measured measured = Launch(directory / "data", accounts.Url(), "done", 10);
+    EXPECT_EQ(FailureFaults(measured.launch), "");
+    EXPECT_THAT(measured.launch.out, HasSubstr(HandedOver));
+    EXPECT_EQ(LastLine(measured.launch.err),
+              "ql-player: the last error: std.invalid_argument: The login gave the game server's "
+              "port as '70000', which is no port from 1 to 65535.")
+        << measured.launch.out << measured.launch.err;
+}
+
 TEST(GameServerFaults, PacketsWithoutAHandlerHoldNothingUp) {
     namespace Protocol = SampleGame::Protocol;
     // Were each to cost the modules a frame, either burst alone would outlast the 30 s that the

@@ -77,8 +77,8 @@ public:
                       const SendOptions& options);
 
     /// An answer may hold a value for each this many bytes that the publishing settings let it be
-    /// long, so that its tree is bounded as its text is: a value of two bytes of text, such as an
-    /// element "0," or a member of an object, takes up to some 250 bytes while it is read.
+    /// long, so that its tree is bounded as its text is: a value takes up to some 250 bytes while
+    /// it is read, and its text as few as two.
     static constexpr std::uint64_t BytesPerAnswerValue = 64;
     /// And never fewer, which the start-up information and a login need, with their envelopes.
     static constexpr std::uint64_t FewestAnswerValues = 16;
