@@ -117,9 +117,14 @@ TEST(Json, RefusesTextThatIsMalformedOrDoesNotFit) {
 TEST(Json, TakesNoMoreValuesThanItIsAllowed) {
     // Each array and object is a value beside what it holds; a key that comes again still counts.
     const std::pair<std::string_view, bool> cases[] = {
-        {"[0, 0]", true},         {"[0, 0, 0]", false},          {R"({"a": {}, "b": []})", true},
-        {R"({"a": [[]]})", true}, {R"({"a": {}, "b": [1]})", false}, {R"({"a": 1, "a": 2})", true},
-        {R"({"a": 1, "a": 2, "a": 3})", false}, {R"("text")", true},
+        {"[0, 0]", true},
+        {"[0, 0, 0]", false},
+        {R"({"a": {}, "b": []})", true},
+        {R"({"a": [[]]})", true},
+        {R"({"a": {}, "b": [1]})", false},
+        {R"({"a": 1, "a": 2})", true},
+        {R"({"a": 1, "a": 2, "a": 3})", false},
+        {R"("text")", true},
     };
     const auto failureOf = [](std::string_view text, std::size_t mostValues) {
         return FailureOf<Platform::JsonError>(

@@ -191,9 +191,9 @@ TEST_F(Settings, KeepTheirValuesWhenTheFileIsBroken) {
         data.Write(File, file);
         EXPECT_FALSE(settings.Load()) << ::testing::PrintToString(file);
         EXPECT_THAT(settings.GetAllSettingNames().value(), ElementsAre("kept"));
-        EXPECT_THAT(TakeLog(Severity::Warning),
-                    ElementsAre(HasSubstr("The settings in '" + data / File +
-                                          "' can not be read: ")));
+        EXPECT_THAT(
+            TakeLog(Severity::Warning),
+            ElementsAre(HasSubstr("The settings in '" + data / File + "' can not be read: ")));
     }
     EXPECT_TRUE(settings.Save());
 }

@@ -133,6 +133,9 @@ constexpr std::size_t AnswerLimit = 1 << 20;
 constexpr std::size_t MostAnswerValues = 16384;
 
 /// What a launch may hold above a healthy one while it reads an answer that the limit lets through.
+/// Measured over 5 launches of each case, three side by side: the most that an answer may hold
+/// came to between +2.0 and +5.2 MiB, and answers refused for their values to below a healthy
+/// launch's peak, which they do not reach. Without the bound on values those came to +24 MiB.
 constexpr long AnswerAllowanceKib = 16 << 10;
 
 std::size_t ValuesOf(const Platform::Json& json) {
@@ -232,12 +235,13 @@ void PrintTo(const AnswerCase& answer, std::ostream* out) {
 }
 
 std::vector<AnswerCase> AnswerCases() {
-    const auto zeros = [](Platform::Json) { return ListAnswer("0"); };
-    const auto empties = [](Platform::Json) { return ListAnswer("{}"); };
-    const std::string tooMany = Format("The JSON text holds more than {0} values.", MostAnswerValues);
+    const auto zeros = [](const Platform::Json& /*answer*/) { return ListAnswer("0"); };
+    const auto empties = [](const Platform::Json& /*answer*/) { return ListAnswer("{}"); };
+    const std::string tooMany =
+        Format("The JSON text holds more than {0} values.", MostAnswerValues);
     std::vector<AnswerCase> cases;
-    for (const auto& [path, request] : {std::pair("/version", "Info"),
-                                        std::pair("/yomb/guest/login", "Guest")}) {
+    for (const auto& [path, request] :
+         {std::pair("/version", "Info"), std::pair("/yomb/guest/login", "Guest")}) {
         const std::string name = request == std::string("Info") ? "StartUp" : "GuestLogin";
         cases.push_back({name + "OfZeros", path, request, zeros, tooMany});
         cases.push_back({name + "OfEmptyObjects", path, request, empties, tooMany});

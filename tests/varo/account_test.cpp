@@ -382,9 +382,8 @@ TEST_F(Account, AMalformedAnswerIsDroppedWholeAndNotQuoted) {
     ForceContent(R"({"openid": "new", "region": 2, "uid": 1, "secret": "SECRET", "server": "s"})");
     login.Login(Note("login"));
     Settle();
-    EXPECT_THAT(TakeErrors(),
-                ElementsAre("The answer to 'Login' from " + service.Url() +
-                            "/yomb/login is dropped: Field 'port' is missing."));
+    EXPECT_THAT(TakeErrors(), ElementsAre("The answer to 'Login' from " + service.Url() +
+                                          "/yomb/login is dropped: Field 'port' is missing."));
     EXPECT_EQ(record.openId() + record.token(), "open1" + token);
 }
 
@@ -483,10 +482,10 @@ TEST_F(Account, AVerifyAnswerWithoutContentEndsTheAccountLoginWithTheOpenidThatI
         SCOPED_TRACE(body);
         Force({{.body = body}});
         AskEveryKind();
-        EXPECT_THAT(TakeErrors(),
-                    AllOf(SizeIs(4),
-                          Each(HasSubstr(" is dropped: Field 'content' is missing, null or "
-                                         "empty."))));
+        EXPECT_THAT(
+            TakeErrors(),
+            AllOf(SizeIs(4), Each(HasSubstr(" is dropped: Field 'content' is missing, null or "
+                                            "empty."))));
         EXPECT_THAT(TakeTrace(), ElementsAre("account"));
         EXPECT_EQ(record.openId(), "open1");
         EXPECT_EQ(Varo::BundleID().LoginChannel(), CHANNEL_NAME::GUEST);

@@ -156,8 +156,8 @@ void WebManager::ErrorHandler(WebMsgType msgType, TransportState state, int resC
 }
 
 std::size_t WebManager::MostAnswerValues() {
-    const std::uint64_t most = std::max(
-        GetPublishSettings().accountAnswerLimit / BytesPerAnswerValue, FewestAnswerValues);
+    const std::uint64_t most =
+        std::max(GetPublishSettings().accountAnswerLimit / BytesPerAnswerValue, FewestAnswerValues);
     return static_cast<std::size_t>(
         std::min<std::uint64_t>(most, std::numeric_limits<std::size_t>::max()));
 }
