@@ -267,17 +267,19 @@ TEST_F(Account, ACallbackWaitsForItsAnswerAndMayStartTheOperationAgain) {
     EXPECT_THAT(trace, ElementsAre("login", "guest", "again 2", "second"));
 }
 
-TEST_F(Account, AMailBindCallsBackOnce) {
+TEST_F(Account, AMailBindCallsBackForEveryLaterAnswerUntilAnotherReplacesIt) {
     Connect();
     ForceContent("1");
     const auto bind = [&](ContentCallback callback) {
         login.BindEmail("a", "b", "c", CHANNEL_NAME::OSKARET, std::move(callback));
     };
-    bind([&](const std::string& /*content*/) { bind(Hear("again ")); });
+    bind(Hear("first "));
     Settle();
     web.Send(YOMB_MAIL_BIND, {});
     Settle();
-    EXPECT_THAT(trace, ElementsAre("again 1"));
+    bind(Hear("second "));
+    Settle();
+    EXPECT_THAT(trace, ElementsAre("first 1", "first 1", "second 1"));
 }
 
 TEST_F(Account, AChannelWithoutAnIdSendsNothing) {
