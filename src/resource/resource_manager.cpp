@@ -303,7 +303,7 @@ void ResourceManager::LoadBinary(std::string_view binaryAssetName,
         .Forget();
 }
 
-Bytes ResourceManager::LoadBinaryFromFileSystem(std::string_view binaryAssetName) {
+std::optional<Bytes> ResourceManager::LoadBinaryFromFileSystem(std::string_view binaryAssetName) {
     return Created().binaries.LoadBinaryFromFileSystem(BinaryName(binaryAssetName));
 }
 

@@ -124,7 +124,8 @@ public:
     [[nodiscard]] int GetBinaryLength(std::string_view binaryAssetName) const override;
     void LoadBinary(std::string_view binaryAssetName, const LoadBinaryCallbacks& callbacks,
                     std::any userData = {}) override;
-    [[nodiscard]] Bytes LoadBinaryFromFileSystem(std::string_view binaryAssetName) override;
+    [[nodiscard]] std::optional<Bytes> LoadBinaryFromFileSystem(
+        std::string_view binaryAssetName) override;
     int LoadBinaryFromFileSystem(std::string_view binaryAssetName, ByteSpan buffer,
                                  FileSystem::BufferRange range = {}) override;
     void SetVariantRules(const std::vector<VariantRule>& rules) override;

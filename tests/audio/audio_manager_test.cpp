@@ -100,7 +100,9 @@ public:
     }
     [[nodiscard]] int GetBinaryLength(std::string_view) const override { return -1; }
     void LoadBinary(std::string_view, const Resource::LoadBinaryCallbacks&, std::any) override {}
-    [[nodiscard]] Bytes LoadBinaryFromFileSystem(std::string_view) override { return {}; }
+    [[nodiscard]] std::optional<Bytes> LoadBinaryFromFileSystem(std::string_view) override {
+        return {};
+    }
     int LoadBinaryFromFileSystem(std::string_view, ByteSpan, FileSystem::BufferRange) override {
         return 0;
     }
