@@ -12,6 +12,7 @@
 #include "platform/services/code_loader.h"
 #include "platform/services/service.h"
 #include "resource/res.h"
+#include "resource/resource_manager.h"
 #include "shell/global_accessor.h"
 #include "shell/launch_events.h"
 #include "shell/procedure_component.h"
@@ -181,6 +182,10 @@ void GameMode_LoadAssemblies::HandOver(Procedure::ProcedureOwner& fsm) {
     auto* procedures = _G::GetComponent<ProcedureComponent>();
     if (!procedures) {
         throw FrameworkException("Component 'QL.ProcedureComponent' is not registered.");
+    }
+    // The game's stages load as soon as they join the machine.
+    if (auto* resources = Launch::SystemResourceManager()) {
+        resources->HandOver();
     }
     procedures->StartHotfixProcedure();
     Launch::Track("startLoadAssemble");

@@ -73,6 +73,7 @@ void ResourceManager::OnCreate(CreateParameters createParam) {
     if (!m_Parts) {
         m_Parts = std::make_unique<Parts>();
     }
+    m_Parts->catalog.isLaunching = true;
     StartOver();
 }
 
@@ -138,6 +139,10 @@ void ResourceManager::StartPatch(std::string remoteVersionUri) {
 
 void ResourceManager::UpdateResource(const ResourceInfo& resourceInfo) {
     Created().patcher.UpdateResource(resourceInfo);
+}
+
+void ResourceManager::HandOver() {
+    Created().catalog.isLaunching = false;
 }
 
 void ResourceManager::ClearAllLocalFiles() {

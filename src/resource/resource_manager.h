@@ -64,6 +64,11 @@ public:
     /// Starts the download of an on-demand resource, from the CDN of the last patch.
     void UpdateResource(const ResourceInfo& resourceInfo);
 
+    /// The launch hands over to the game's code. Until then an asset that needs what the sandbox
+    /// lacks, and cannot fetch yet, loads from the package's older copy; the loads that start from
+    /// now on fail or wait instead. Until the next OnCreate.
+    void HandOver();
+
     /// Deletes the sandbox and the download cache. A patch that is running starts over.
     void ClearAllLocalFiles();
 
