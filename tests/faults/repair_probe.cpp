@@ -36,13 +36,13 @@ bool s_HasShownPanel = false;
 
 class RepairProbe final : public Platform::Component {
     void OnStart() override {
-        m_Subscriptions.Add(Resource::Evt_PatchStateChanged::s_EventId,
-                            [this](const std::any& /*sender*/, Event::GameEventArgs& e) {
-                                const auto* changed =
-                                    dynamic_cast<const Resource::Evt_PatchStateChanged*>(&e);
-                                m_HasFailed = m_HasFailed || (changed && changed->CurrentState ==
-                                                                             Resource::PatchState::Failed);
-                            });
+        m_Subscriptions.Add(
+            Resource::Evt_PatchStateChanged::s_EventId,
+            [this](const std::any& /*sender*/, Event::GameEventArgs& e) {
+                const auto* changed = dynamic_cast<const Resource::Evt_PatchStateChanged*>(&e);
+                m_HasFailed = m_HasFailed ||
+                              (changed && changed->CurrentState == Resource::PatchState::Failed);
+            });
     }
 
     void OnUpdate() override {
