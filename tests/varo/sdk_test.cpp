@@ -249,9 +249,9 @@ TEST_F(Sdks, EachAnalyticsServiceGetsTheEventsThatItKnows) {
     Sdk().TrackEvent(Platform::Format(RecordConstants::s_BindSuccessxxx, CHANNEL_NAME::APPLE_ID),
                      Json::object(), 2);
     Sdk().TrackEvent("Login", {{"z", 1}}, 1.5F, "EUR");
-    EXPECT_THAT(phone.calls, ElementsAre("attribution e9kb6t [ta_account_id=7]",
-                                         "analytics UserId [z=1][a=x]", "attribution m8cv5j ",
-                                         "attribution y6pc3z [z=1] 1.5 EUR"));
+    EXPECT_THAT(phone.calls,
+                ElementsAre("attribution e9kb6t [ta_account_id=7]", "analytics UserId [z=1][a=x]",
+                            "attribution m8cv5j ", "attribution y6pc3z [z=1] 1.5 EUR"));
     EXPECT_THAT(TakeLog(Severity::Warning), IsEmpty());
     EXPECT_EQ(Sdk().getAttributionAdid(), "attributed");
 }

@@ -17,8 +17,7 @@ int FileSystemStream::Copy(Platform::Stream& from, Platform::Stream& to, int len
     std::array<std::uint8_t, CachedBytesLength> buffer;
     int copied = 0;
     while (copied < length) {
-        const ByteSpan chunk =
-            ByteSpan(buffer).first(std::min(length - copied, CachedBytesLength));
+        const ByteSpan chunk = ByteSpan(buffer).first(std::min(length - copied, CachedBytesLength));
         const auto count = static_cast<int>(from.Fill(chunk));
         to.Write(chunk.first(count));
         copied += count;
