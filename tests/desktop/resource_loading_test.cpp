@@ -307,8 +307,9 @@ TEST_F(Loading, AnAwaitedLoadThatFailsSaysWhyAndGivesItsRecordBack) {
     const auto loadOwn = [&](const std::string& name) {
         Platform::CompletionSource<AssetHandle> source;
         auto loaded = source.GetTask();
-        Res::LoadAsset(name, own,
-                       {.userData = Res::TaskSourceRef<AssetHandle>::Create(name, std::move(source))});
+        Res::LoadAsset(
+            name, own,
+            {.userData = Res::TaskSourceRef<AssetHandle>::Create(name, std::move(source))});
         return loaded;
     };
     const AssetHandle asset = Finish(loadOwn("Assets/a"));
@@ -322,6 +323,16 @@ TEST_F(Loading, AnAwaitedLoadThatFailsSaysWhyAndGivesItsRecordBack) {
     Res::DefaultOnLoadAssetFailed("a", LoadResourceStatus::NotExist, "", other);
     Res::DefaultOnLoadBinarySucceed("a", {}, 0, other);
     Res::DefaultOnLoadBinaryFailed("a", LoadResourceStatus::NotExist, "", other);
+}
+
+TEST(SceneName, IsTheLastPartWithoutItsExtensionAndNoneCannotLoad) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Scenes/Main.orvex", "Main"}, {"Main", "Main"}, {"Scenes/", ""}, {".orvex", ".orvex"}};
+    for (const auto& [assetName, sceneName] : cases) {
+        EXPECT_EQ(LoadResourceApi::GetSceneName(assetName), sceneName) << assetName;
+    }
+    EXPECT_FAILS(LoadResourceApi::LoadSceneAsync({}, "Scenes/", {}, {}).Result(),
+                 "Scene name 'Scenes/' is invalid.");
 }
 
 TEST(ResourceModule, FindsNothingBeforeItIsCreated) {

@@ -503,6 +503,14 @@ TEST_F(Account, AFailedRequestIsSentFiveTimesAndItsQueryStaysOutOfTheLog) {
     EXPECT_THAT(Settle(), ElementsAre("/bind/check "));
 }
 
+TEST_F(Account, ACompletedAnswerOutsideTheSuccessesIsNotSentAgain) {
+    Connect();
+    Force({{.status = 207}});
+    web.Send(YOMB_MODIFY_PASSWORD, {}, {.autoRetry = true, .notPost = true});
+    EXPECT_THAT(Settle(), ElementsAre("/yomb/change/password "));
+    EXPECT_EQ(TakeTrace(), Trace{"Web_request_error(Modify:207)"});
+}
+
 TEST_F(Account, AQueryStaysOutOfTheLogWhateverHostTheServiceNames) {
     Connect();
     for (const char* host : {"file:///missing", "jar:file:///missing!", "jar:", "odd://", ":"}) {
