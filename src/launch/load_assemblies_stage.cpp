@@ -82,7 +82,7 @@ Platform::Task<bool> IsDamaged(std::string file) {
     if (!resources) {
         co_return false;
     }
-    auto checking = resources->CheckDamage(std::move(file));
+    auto checking = resources->CheckDamage(Res::GetAssetPath(file));
     co_return co_await std::move(checking);
 }
 
@@ -104,7 +104,7 @@ Platform::Task<std::vector<CodeImage>> ReadImages(std::vector<std::string> names
             throw FrameworkException(Format(isDamaged ? DamagedMessage : NotSignedMessage, file));
         }
         if (auto* resources = Launch::SystemResourceManager()) {
-            resources->NoteSound(file);
+            resources->NoteSound(Res::GetAssetPath(file));
         }
         images.push_back({std::move(file), std::move(image)});
     }
@@ -191,7 +191,7 @@ Platform::Task<> GameMode_LoadAssemblies::LoadAll() {
         std::rethrow_exception(invalid);
     }
     if (auto* resources = Launch::SystemResourceManager()) {
-        resources->NoteSound(ConfigName);
+        resources->NoteSound(Res::GetAssetPath(ConfigName));
     }
 
     auto readingSupplements =
