@@ -84,9 +84,8 @@ void ResourceManager::StartOver() {
         m_RetiredLoaders.push_back(std::move(m_Parts->loader));
     }
     m_Parts->repair.SetRelaunch(m_Parameters.Relaunch);
-    m_Parts->loader = std::make_unique<ResourceLoader>(m_Parts->catalog, m_Parts->storage,
-                                                       m_Parts->repair, m_Parts->updateResource,
-                                                       m_Parameters);
+    m_Parts->loader = std::make_unique<ResourceLoader>(
+        m_Parts->catalog, m_Parts->storage, m_Parts->repair, m_Parts->updateResource, m_Parameters);
     m_IsShutdown = false;
 }
 
@@ -144,7 +143,7 @@ void ResourceManager::UpdateResource(const ResourceInfo& resourceInfo) {
     Created().patcher.UpdateResource(resourceInfo);
 }
 
-Platform::Task<bool> ResourceManager::CheckDamage(std::string binaryAssetName) {
+Platform::Task<bool> ResourceManager::CheckDamage(std::string_view binaryAssetName) {
     Parts& parts = Created();
     const auto info =
         parts.binaries.FindReady(parts.ApplyVariantRules(BinaryName(binaryAssetName)));

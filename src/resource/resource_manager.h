@@ -68,7 +68,7 @@ public:
     /// whether its file in the sandbox is not what its manifest describes. Then it is dropped and
     /// on its way back, as a file that does not load is. Throws FrameworkException for one that
     /// rotted again after it was fetched anew.
-    [[nodiscard]] Platform::Task<bool> CheckDamage(std::string binaryAssetName);
+    [[nodiscard]] Platform::Task<bool> CheckDamage(std::string_view binaryAssetName);
 
     /// That the binary passed its reader's check, so that a file fetched anew counts as healed.
     void NoteSound(std::string_view binaryAssetName);

@@ -84,7 +84,9 @@ void PrintTo(const Target& target, std::ostream* out) {
 std::vector<Target> Targets() {
     return {
         {"CodeInItsContainer",
-         [](const fs::path& sandbox) { return ContainerEntry(sandbox, "code", "code/samplegame"); }},
+         [](const fs::path& sandbox) {
+             return ContainerEntry(sandbox, "code", "code/samplegame");
+         }},
         {"LooseAsset", [](const fs::path& sandbox) { return LooseFile(sandbox, "art/scene_"); }},
         {"AssetInAContainer",
          [](const fs::path& sandbox) { return ContainerEntry(sandbox, "game", "scenes/main"); }},
@@ -98,7 +100,8 @@ std::vector<Target> Targets() {
 int LaunchesIn(const PlayerProcess::Finished& run) {
     int launches = 1;
     for (std::size_t at = run.err.find("fetched again by the patch of a new start");
-         at != std::string::npos; at = run.err.find("fetched again by the patch of a new start", at + 1)) {
+         at != std::string::npos;
+         at = run.err.find("fetched again by the patch of a new start", at + 1)) {
         ++launches;
     }
     return launches;
@@ -170,8 +173,7 @@ TEST(RottingFile, EndsTheLaunchWithAReasonAfterOneRelaunch) {
         FaultInjector(file.string(), "openat", "inject=openat:delay_enter=300000"), 20, {}, "done");
     isOver = true;
     EXPECT_EQ(FailureFaults(rotten), "") << rotten.out << rotten.err;
-    EXPECT_NE(rotten.err.find("was damaged on this device again"), std::string::npos)
-        << rotten.err;
+    EXPECT_NE(rotten.err.find("was damaged on this device again"), std::string::npos) << rotten.err;
     EXPECT_EQ(LaunchesIn(rotten), 2) << rotten.err;
 }
 

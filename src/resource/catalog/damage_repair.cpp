@@ -36,7 +36,7 @@ Platform::Task<bool> DamageRepair::Check(ResourceInfo info) {
         co_return true;
     }
     auto hashing = ThreadPool::Run([&sandbox = m_Sandbox, info] {
-        return sandbox.IsIntact(info) ? Finding::Intact
+        return sandbox.IsIntact(info)     ? Finding::Intact
                : sandbox.WasDamaged(info) ? Finding::DamagedAgain
                                           : Finding::Damaged;
     });
@@ -65,10 +65,10 @@ Platform::Task<bool> DamageRepair::Check(ResourceInfo info) {
 
 void DamageRepair::Heal(const ResourceInfo& info) {
     const auto warn = [&](std::string_view how) {
-        Platform::Console::Warning(Format("{0} was damaged on this device: its bytes are not those "
-                                          "that were published. It is dropped, and fetched again "
-                                          "{1}.",
-                                          Describe(info), how));
+        Platform::Console::Warning(
+            Format("{0} was damaged on this device: its bytes are not those that were published. "
+                   "It is dropped, and fetched again {1}.",
+                   Describe(info), how));
     };
     if (info.UpdateTag == UpdateTag::OnDemand) {
         warn("now");

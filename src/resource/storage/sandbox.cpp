@@ -115,8 +115,8 @@ bool Sandbox::IsIntact(const ResourceInfo& info) {
     if (!info.UseFileSystem()) {
         return IsWholeDownload(m_Storage.PathOf(info), info);
     }
-    const std::optional<Bytes> bytes = m_Storage.GetFileSystem(info.FileSystemName, true)
-                                           ->ReadFile(info.ResourceId.FullName());
+    const std::optional<Bytes> bytes =
+        m_Storage.GetFileSystem(info.FileSystemName, true)->ReadFile(info.ResourceId.FullName());
     return bytes && std::cmp_equal(bytes->size(), info.Length) &&
            Utility::Verifier::GetCrc32(*bytes) == info.VerifyCode;
 }
