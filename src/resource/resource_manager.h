@@ -69,6 +69,15 @@ public:
     /// now on fail or wait instead. Until the next OnCreate.
     void HandOver();
 
+    /// For a binary that was read and then failed its reader's own check, such as a signature:
+    /// whether its file in the sandbox is not what its manifest describes. Then it is dropped and
+    /// on its way back, as a file that does not load is. Throws FrameworkException for one that
+    /// rotted again after it was fetched anew.
+    [[nodiscard]] Platform::Task<bool> CheckDamage(std::string_view binaryAssetName);
+
+    /// That the binary passed its reader's check, so that a file fetched anew counts as healed.
+    void NoteSound(std::string_view binaryAssetName);
+
     /// Deletes the sandbox and the download cache. A patch that is running starts over.
     void ClearAllLocalFiles();
 
