@@ -413,14 +413,27 @@ TEST_F(Patching, TheLaunchScreenLoadsWhateverItsLastVersionDependsOn) {
     Version withoutVariant = VersionOf(3);
     withoutVariant.resources.push_back(Holding("", {.name = "font", .variant = "tw"}));
     withoutVariant.resources[0].dependencies = {"font.tw.res"};
-    for (const Version& version : {withoutVariant, onDemand}) {
+    const auto relaunch = [&](const Version& version) {
         Publish(version);
         Launch();
         ASSERT_EQ(Patch(), "Completed");
         Launch();
         EXPECT_EQ(Load("screen"), "screen 1");
+        // The game's code is told what the launch screen did without.
+        resources->HandOver();
+    };
+    relaunch(withoutVariant);
+    EXPECT_FAILS(Res::LoadAsset("Assets/screen", LoadAssetCallbacks([](const auto&...) {})),
+                 "cannot find resource font.cn.res");
+    relaunch(onDemand);
+    const auto waiting = BeginLoad("screen");
+    for (int frame = 0; frame < 10; ++frame) {
+        Frame();
     }
+    EXPECT_FALSE(waiting.IsDone());
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("later.res. No patch has named the CDN")));
     EXPECT_EQ(Patch(), "Skipped");
+    EXPECT_EQ(Finish(waiting), "screen 2");
     EXPECT_EQ(Load("screen"), "screen 2");
 
     // Only the dependency changes, under an asset that is in use.
@@ -433,6 +446,30 @@ TEST_F(Patching, TheLaunchScreenLoadsWhateverItsLastVersionDependsOn) {
     ASSERT_EQ(Patch(), "Completed");
     EXPECT_EQ(Finish(Res::LoadAsset("Assets/screen")), held);
     EXPECT_EQ(Load("extra"), "extra 2");
+}
+
+TEST_F(Patching, FromTheHandOverOnALoadOfWhatTheSandboxLostFailsUntilAPatchMendsIt) {
+    LaunchAndPatchTo(2);
+    Quit();
+    // As a kill in mid-apply leaves it: the manifest names a file that is gone.
+    ASSERT_TRUE(fs::remove(directory / "data/Sandbox/screen.res"));
+    Intercept([](HttpCall& call) {
+        call.Reply(500, "Sorry");
+        return true;
+    });
+    Launch();
+    const auto launching = BeginLoad("screen");
+    resources->HandOver();
+    EXPECT_EQ(Load("screen"), "NotExist-Check Asset Assets/screen Failed.");
+    EXPECT_EQ(Finish(launching), "screen 1");
+    EXPECT_EQ(Patch(), "Failed");
+    EXPECT_EQ(Load("screen"), "NotExist-Check Asset Assets/screen Failed.");
+    EXPECT_EQ(Res::HasAsset("Assets/screen"), HasAssetResult::NotReady);
+    std::ignore = TakeErrors();
+
+    Intercept(nullptr);
+    EXPECT_EQ(Patch(), "Completed");
+    EXPECT_EQ(Load("screen"), "screen 2");
 }
 
 TEST_F(Patching, ADiskThatFailsInMidApplyFailsThePatchAndServesNothingWrong) {

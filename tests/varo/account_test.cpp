@@ -267,17 +267,19 @@ TEST_F(Account, ACallbackWaitsForItsAnswerAndMayStartTheOperationAgain) {
     EXPECT_THAT(trace, ElementsAre("login", "guest", "again 2", "second"));
 }
 
-TEST_F(Account, AMailBindCallsBackOnce) {
+TEST_F(Account, AMailBindCallsBackForEveryLaterAnswerUntilAnotherReplacesIt) {
     Connect();
     ForceContent("1");
     const auto bind = [&](ContentCallback callback) {
         login.BindEmail("a", "b", "c", CHANNEL_NAME::OSKARET, std::move(callback));
     };
-    bind([&](const std::string& /*content*/) { bind(Hear("again ")); });
+    bind(Hear("first "));
     Settle();
     web.Send(YOMB_MAIL_BIND, {});
     Settle();
-    EXPECT_THAT(trace, ElementsAre("again 1"));
+    bind(Hear("second "));
+    Settle();
+    EXPECT_THAT(trace, ElementsAre("first 1", "first 1", "second 1"));
 }
 
 TEST_F(Account, AChannelWithoutAnIdSendsNothing) {
@@ -542,6 +544,14 @@ TEST_F(Account, AFailedRequestIsSentFiveTimesAndItsQueryStaysOutOfTheLog) {
     EXPECT_EQ(waiting, 0);
     RunUntil([&] { return !trace.empty(); });
     EXPECT_THAT(Settle(), ElementsAre("/bind/check "));
+}
+
+TEST_F(Account, ACompletedAnswerOutsideTheSuccessesIsNotSentAgain) {
+    Connect();
+    Force({{.status = 207}});
+    web.Send(YOMB_MODIFY_PASSWORD, {}, {.autoRetry = true, .notPost = true});
+    EXPECT_THAT(Settle(), ElementsAre("/yomb/change/password "));
+    EXPECT_EQ(TakeTrace(), Trace{"Web_request_error(Modify:207)"});
 }
 
 TEST_F(Account, AQueryStaysOutOfTheLogWhateverHostTheServiceNames) {

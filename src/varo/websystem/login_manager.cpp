@@ -273,8 +273,9 @@ void LoginManager::OnOpenIdCheck(const std::string& content) {
     }
 }
 
+// The slot stays set: every later mail-bind answer goes to the same callback.
 void LoginManager::OnMailBind(const std::string& content) {
-    CallPending(m_BindEmailCallback, content);
+    CallIfSet(m_BindEmailCallback, content);
 }
 
 }  // namespace VARO
