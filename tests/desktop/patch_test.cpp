@@ -2,9 +2,11 @@
 #include <semaphore>
 #include <thread>
 
+#include "core/event_manager.h"
 #include "desktop/http_client.h"
 #include "platform/runtime/memory_stream.h"
 #include "platform/scene/application.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
 #include "platform/services/service.h"
 #include "resource/download/download_manager.h"
@@ -702,6 +704,48 @@ TEST_F(Patching, AnOnDemandResourceIsFetchedOnceAndItsLoadsOutwaitEverything) {
     EXPECT_THAT(errors, ElementsAre(HasSubstr("HTTP 404")));
     Publish(VersionOf(2));
     ExpectVersion(2);
+}
+
+// Each file's progress carries the download manager's speed at the time, in kilobytes a second.
+TEST_F(Patching, EachFilesProgressCarriesTheSpeedInKilobytesASecond) {
+    Publish(VersionOf(2));
+    Launch();
+    Intercept([this](HttpCall& call) {
+        if (call.target.ends_with("code.res")) {
+            goOn.acquire();
+        }
+        return false;
+    });
+    const auto& downloads = FrameworkEntry::GetModule<Download::IDownloadManager>();
+    struct Progress {
+        int count = 0;
+        int total = 0;
+        float speed = 0;
+        float managersSpeed = 0;
+    };
+    std::vector<Progress> progress;
+    FrameworkEntry::GetModule<Event::IEventManager>().Subscribe(
+        Evt_DownloadFilesProgress::s_EventId, [&](const std::any&, Event::GameEventArgs& args) {
+            const auto& e = static_cast<Evt_DownloadFilesProgress&>(args);
+            progress.push_back({e.CurrentDownloadCount, e.TotalDownloadCount, e.DownloadSpeed,
+                                downloads.CurrentSpeed()});
+        });
+    events.clear();
+    resources->StartPatch(cdn.Url());
+    FramesUntil(
+        [&] { return !progress.empty() && progress.back().count == progress.back().total - 1; });
+    // No time has passed in the frames so far, and a second passes while the last file waits.
+    EXPECT_EQ(progress.back().speed, 0);
+    for (int frame = 0; frame < 2; ++frame) {
+        Platform::FrameLoop::Step(0);
+        FrameworkEntry::Update(0.5F, 0.5F);
+    }
+    EXPECT_GT(downloads.CurrentSpeed(), 0);
+    goOn.release();
+    EXPECT_EQ(AwaitPatchEnd(), "Completed");
+    ASSERT_EQ(progress.back().count, progress.back().total);
+    EXPECT_GT(progress.back().speed, 0);
+    EXPECT_EQ(progress.back().speed, progress.back().managersSpeed / 1024);
 }
 
 TEST_F(Patching, OnDemandDownloadsKeepOutOfAPatchsWay) {
