@@ -91,6 +91,15 @@ Task<Bytes> BinaryLoader::Read(std::string binaryAssetName, std::stop_token stop
         } catch (const std::exception& error) {
             Platform::Console::Warning(error.what());
         }
+        if (!bytes) {
+            // A damaged file is dropped, and its record changes: the look-up says what follows.
+            auto checking = m_Repair.Check(info);
+            try {
+                co_await std::move(checking);
+            } catch (const std::exception& error) {
+                throw LoadError(NotExist, error.what());
+            }
+        }
         if (const auto now = FindReady(binaryAssetName); now && now->Revision == info.Revision) {
             if (!bytes) {
                 throw LoadError(NotExist, Format("load {0} failed.", binaryAssetName));
@@ -100,15 +109,14 @@ Task<Bytes> BinaryLoader::Read(std::string binaryAssetName, std::stop_token stop
     }
 }
 
-Bytes BinaryLoader::LoadBinaryFromFileSystem(std::string_view binaryAssetName) {
+std::optional<Bytes> BinaryLoader::LoadBinaryFromFileSystem(std::string_view binaryAssetName) {
     const auto info = Require(binaryAssetName, true);
     std::optional<Bytes> bytes = m_Storage.GetFileSystem(info->FileSystemName, info->InSandbox)
                                      ->ReadFile(info->ResourceId.FullName());
-    if (!bytes) {
-        Refuse(NotExist, binaryAssetName, true, "exist");
+    if (bytes) {
+        DecryptResource(*bytes, *info);
     }
-    DecryptResource(*bytes, *info);
-    return std::move(*bytes);
+    return bytes;
 }
 
 int BinaryLoader::LoadBinaryFromFileSystem(std::string_view binaryAssetName, ByteSpan buffer,
@@ -116,9 +124,6 @@ int BinaryLoader::LoadBinaryFromFileSystem(std::string_view binaryAssetName, Byt
     const auto info = Require(binaryAssetName, true);
     const auto container = m_Storage.GetFileSystem(info->FileSystemName, info->InSandbox);
     const int count = container->ReadFile(info->ResourceId.FullName(), buffer, range);
-    if (count == 0 && !container->HasFile(info->ResourceId.FullName())) {
-        Refuse(NotExist, binaryAssetName, true, "exist");
-    }
     DecryptResource(buffer.subspan(range.startIndex, count), *info);
     return count;
 }

@@ -15,12 +15,14 @@ ObjectPool::IObjectPoolManager& Pools() {
 }  // namespace
 
 ResourceLoader::ResourceLoader(ResourceCatalog& catalog, ResourceStorage& storage,
+                               DamageRepair& repair,
                                std::function<void(const ResourceInfo&)> updateResource,
                                const CreateParameters& parameters)
     : m_Context{.catalog = catalog,
+                .repair = repair,
                 .updateResource = std::move(updateResource),
                 .assets{Pools(), parameters},
-                .archives{storage, Pools(), parameters}},
+                .archives{storage, repair, Pools(), parameters}},
       m_OnCancellation(parameters.CancellationToken, [this] { Cancel(); }) {
     for (int i = 0; i < parameters.ConcurrentLoadCount; ++i) {
         m_AssetTaskPool.AddAgent(std::make_unique<LoadAssetAgent>(m_Context));
@@ -49,6 +51,7 @@ void ResourceLoader::Add(Pooled<LoadAssetTask> task) {
     if (m_Stop.stop_requested()) {
         return;
     }
+    task->MayStandIn = m_Context.catalog.isLaunching;
     try {
         m_Context.Check(*task);
     } catch (const LoadError& error) {
