@@ -173,6 +173,7 @@ constexpr Case Cases[] = {
         benchmark::RegisterBenchmark(each.name, PackerPublish, each.layout, each.files,
                                      each.reference)
             ->Iterations(1)
+            ->Repetitions(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
     }
