@@ -180,15 +180,17 @@ constexpr Case Cases[] = {
     return true;
 }();
 
-constexpr const char* OneFile = "PackerPublish/OneFileResources/200000/iterations:1/manual_time";
-constexpr const char* Patterns = "PackerPublish/Patterns/100000/iterations:1/manual_time";
+constexpr const char* OneFile =
+    "PackerPublish/OneFileResources/200000/iterations:1/repeats:1/manual_time";
+constexpr const char* Patterns = "PackerPublish/Patterns/100000/iterations:1/repeats:1/manual_time";
 
 [[maybe_unused]] const Target Targets[] = {
     // Ten times the files, each costing at most 1.3 times as much.
-    Target::Cost(OneFile, "PackerPublish/OneFileResources/20000/iterations:1/manual_time", 13),
+    Target::Cost(OneFile, "PackerPublish/OneFileResources/20000/iterations:1/repeats:1/manual_time",
+                 13),
     Target::AtMost(OneFile, "growth B per resource", 1024),
     // Five times the files.
-    Target::Cost(Patterns, "PackerPublish/Patterns/20000/iterations:1/manual_time", 6.5),
+    Target::Cost(Patterns, "PackerPublish/Patterns/20000/iterations:1/repeats:1/manual_time", 6.5),
     Target::AtMost(Patterns, "growth B per file", 1024),
 };
 

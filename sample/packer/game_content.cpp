@@ -145,8 +145,8 @@ GameDescription::Resource ReadResource(const Json& entry, const std::string& whe
     return resource;
 }
 
-/// A content file's asset name and path.
-using ContentFile = std::pair<std::string_view, std::string_view>;
+/// A content file's asset name, and the folder that it is in.
+using ContentFile = std::pair<std::string_view, const ContentFolder*>;
 
 /// Calls `match` with the place of each file that the pattern matches, in the files' order, which
 /// is that of their names. Only the files whose names begin with the pattern's text up to its first
@@ -250,8 +250,16 @@ GameDescription GameDescription::Read(const fs::path& file) {
     return game;
 }
 
-std::map<std::string, std::string> CollectContent(const std::vector<ContentFolder>& folders) {
-    std::map<std::string, std::string> content;
+fs::path ContentFolder::PathOf(std::string_view assetName) const {
+    // A single file is the asset named by the prefix, and a folder's are below it.
+    if (assetName == prefix) {
+        return path;
+    }
+    return path / assetName.substr(prefix.empty() ? 0 : prefix.size() + 1);
+}
+
+ContentFiles CollectContent(const std::vector<ContentFolder>& folders) {
+    ContentFiles content;
     for (const ContentFolder& folder : folders) {
         const std::string under = folder.prefix.empty() ? "" : folder.prefix + "/";
         if (fs::is_regular_file(folder.path)) {
@@ -259,7 +267,7 @@ std::map<std::string, std::string> CollectContent(const std::vector<ContentFolde
                 Fail(Format("The file {0} needs an asset name, as in <name>={0}.",
                             folder.path.string()));
             }
-            content[folder.prefix] = folder.path.string();
+            content[folder.prefix] = &folder;
             continue;
         }
         if (!fs::is_directory(folder.path)) {
@@ -269,7 +277,7 @@ std::map<std::string, std::string> CollectContent(const std::vector<ContentFolde
         for (const auto& entry : fs::recursive_directory_iterator(folder.path)) {
             const fs::path relative = entry.path().lexically_relative(folder.path);
             if (entry.is_regular_file() && !IsHidden(relative)) {
-                content[under + relative.generic_string()] = entry.path().string();
+                content[under + relative.generic_string()] = &folder;
             }
         }
     }
@@ -303,8 +311,7 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
            MatchesPattern(pattern.substr(1), name.substr(1));
 }
 
-ContentSource DescribeRelease(const GameDescription& game,
-                              const std::map<std::string, std::string>& content,
+ContentSource DescribeRelease(const GameDescription& game, const ContentFiles& content,
                               const std::function<Bytes(ByteView)>& sign) {
     ContentSource release{.nativeVersion = game.appVersion,
                           .appendHash = game.appendHash,
@@ -322,7 +329,7 @@ ContentSource DescribeRelease(const GameDescription& game,
             bool found = false;
             ForEachMatch(files, pattern, [&](std::size_t file) {
                 found = true;
-                const auto& [name, path] = files[file];
+                const auto& [name, folder] = files[file];
                 const GameDescription::Resource*& owner = owners[file];
                 if (owner == &resource) {
                     // Named by another of its patterns as well.
@@ -335,7 +342,8 @@ ContentSource DescribeRelease(const GameDescription& game,
                                name, owner->source.name, source.name));
                 }
                 owner = &resource;
-                auto bytes = Platform::ReadFile(std::string(path));
+                const std::string path = folder->PathOf(name).string();
+                auto bytes = Platform::ReadFile(path);
                 if (!bytes) {
                     throw std::runtime_error(Format("Cannot read {0}.", path));
                 }
@@ -358,7 +366,7 @@ ContentSource DescribeRelease(const GameDescription& game,
     for (std::size_t file = 0; file < files.size(); ++file) {
         if (!owners[file]) {
             Fail(Format("The content file \"{0}\" ({1}) belongs to no resource of the manifest.",
-                        files[file].first, files[file].second));
+                        files[file].first, files[file].second->PathOf(files[file].first).string()));
         }
     }
     return release;
