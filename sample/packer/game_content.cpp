@@ -240,7 +240,6 @@ GameDescription GameDescription::Read(const fs::path& file) {
     if (!resources.is_array() || resources.empty()) {
         Fail(Format("{0} lists no resources.", where));
     }
-    game.resources.reserve(resources.size());
     for (std::size_t i = 0; i < resources.size(); ++i) {
         game.resources.push_back(
             ReadResource(resources[i], Format("Resource {0} of {1}", i + 1, where)));
@@ -311,17 +310,23 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
            MatchesPattern(pattern.substr(1), name.substr(1));
 }
 
-ContentSource DescribeRelease(const GameDescription& game, const ContentFiles& content,
+ContentSource DescribeRelease(GameDescription& game, const ContentFiles& content,
                               const std::function<Bytes(ByteView)>& sign) {
     ContentSource release{.nativeVersion = game.appVersion,
                           .appendHash = game.appendHash,
                           .compressManifest = game.compressManifest};
     release.resources.reserve(game.resources.size());
     const std::vector<ContentFile> files(content.begin(), content.end());
-    // The resource that each file belongs to, by the file's place in `files`.
-    std::vector<const GameDescription::Resource*> owners(files.size(), nullptr);
-    for (const GameDescription::Resource& resource : game.resources) {
-        ResourceSource source = resource.source;
+    // The resource of the release that each file belongs to, by the file's place in `files`.
+    constexpr std::size_t NoOwner = -1;
+    std::vector<std::size_t> owners(files.size(), NoOwner);
+    // Each resource is let go of as it goes into the release, so that the two are never held
+    // whole at once.
+    while (!game.resources.empty()) {
+        GameDescription::Resource resource = std::move(game.resources.front());
+        game.resources.pop_front();
+        ResourceSource source = std::move(resource.source);
+        const std::size_t place = release.resources.size();
         const std::string named =
             source.variant.empty() ? source.name : source.name + "." + source.variant;
         for (const std::string& pattern : resource.patterns) {
@@ -330,18 +335,18 @@ ContentSource DescribeRelease(const GameDescription& game, const ContentFiles& c
             ForEachMatch(files, pattern, [&](std::size_t file) {
                 found = true;
                 const auto& [name, folder] = files[file];
-                const GameDescription::Resource*& owner = owners[file];
-                if (owner == &resource) {
+                std::size_t& owner = owners[file];
+                if (owner == place) {
                     // Named by another of its patterns as well.
                     return;
                 }
-                if (owner) {
+                if (owner != NoOwner) {
                     Fail(
                         Format("The content file \"{0}\" belongs to two resources: \"{1}\" and "
                                "\"{2}\".",
-                               name, owner->source.name, source.name));
+                               name, release.resources[owner].name, source.name));
                 }
-                owner = &resource;
+                owner = place;
                 const std::string path = folder->PathOf(name).string();
                 auto bytes = Platform::ReadFile(path);
                 if (!bytes) {
@@ -364,7 +369,7 @@ ContentSource DescribeRelease(const GameDescription& game, const ContentFiles& c
         release.resources.push_back(std::move(source));
     }
     for (std::size_t file = 0; file < files.size(); ++file) {
-        if (!owners[file]) {
+        if (owners[file] == NoOwner) {
             Fail(Format("The content file \"{0}\" ({1}) belongs to no resource of the manifest.",
                         files[file].first, files[file].second->PathOf(files[file].first).string()));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -53,7 +54,8 @@ struct GameDescription {
         /// Left out of a release whose content has none of its files.
         bool isOptional = false;
     };
-    std::vector<Resource> resources;
+    /// In a deque, so that a release lets go of each as it takes it in.
+    std::deque<Resource> resources;
 
     /// Reads the manifest. Paths in it are relative to its folder.
     [[nodiscard]] static GameDescription Read(const std::filesystem::path& file);
@@ -67,9 +69,9 @@ using ContentFiles = std::map<std::string, const ContentFolder*>;
 
 /// The resources of one release of the content. Every content file must belong to exactly one
 /// resource, and every resource that is not optional must have its files. `sign` turns a code
-/// file into the file that ships.
-[[nodiscard]] ContentSource DescribeRelease(const GameDescription& game,
-                                            const ContentFiles& content,
+/// file into the file that ships. The description's resources go into the release, and leave the
+/// game without them.
+[[nodiscard]] ContentSource DescribeRelease(GameDescription& game, const ContentFiles& content,
                                             const std::function<Bytes(ByteView)>& sign);
 
 /// Whether the asset name matches the pattern, as GameDescription::Resource::patterns reads it.

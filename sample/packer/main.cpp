@@ -67,8 +67,6 @@ Game Load(const Options& options) {
     }
     ContentSource release = DescribeRelease(description, CollectContent(folders),
                                             [&key](ByteView code) { return key.Sign(code); });
-    // The release describes the resources from here on.
-    std::vector<GameDescription::Resource>().swap(description.resources);
     return {std::move(description), std::move(keys), std::move(key), std::move(release)};
 }
 
