@@ -75,13 +75,19 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     }
 
     const std::string partial = PartialPathOf(target);
-    fs::create_directories(fs::path(m_BusyPath).parent_path());
-    // It is no beginning of the file, and hashing it could take longer than the download.
-    if (expectedLength && fs::exists(partial) &&
-        fs::file_size(partial) > static_cast<std::uintmax_t>(*expectedLength)) {
-        fs::remove(partial);
-    }
-    m_Opening = std::make_unique<PartialFile>(partial);
+    // Making a file may take the disk a millisecond or more, which a patch of many small files
+    // would otherwise spend on the main thread, file after file.
+    auto opening = Platform::ThreadPool::Run(
+        [partial, folder = fs::path(m_BusyPath).parent_path(), expectedLength] {
+            fs::create_directories(folder);
+            // It is no beginning of the file, and hashing it could take longer than the download.
+            if (expectedLength && fs::exists(partial) &&
+                fs::file_size(partial) > static_cast<std::uintmax_t>(*expectedLength)) {
+                fs::remove(partial);
+            }
+            return std::make_unique<PartialFile>(partial);
+        });
+    m_Opening = co_await std::move(opening);
     m_StartLength = m_Opening->Length();
     if (verifyCode) {
         Crc32 soFar;
