@@ -106,7 +106,8 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     }
     // The server has no byte past it to send, so the CRC-32 of what is there decides at once.
     if (expectedLength && m_StartLength == *expectedLength) {
-        m_File->Finish([this](const PartialFileWriter::Written& written) { OnWritten(written); });
+        m_CompletedLength = 0;
+        FinishFile();
         co_return;
     }
     m_WaitTime = 0;
@@ -169,10 +170,22 @@ void DownloadAgent::OnComplete(const DownloadAgentHelperCompleteEventArgs& e) {
     // No time-out while the writer finishes: everything has arrived.
     m_WaitTime.reset();
     m_CompletedLength = e.Length;
-    m_File->Finish([this](const PartialFileWriter::Written& written) { OnWritten(written); });
+    FinishFile();
+}
+
+// The worker names a file that is whole, so that the main thread only hears of it.
+void DownloadAgent::FinishFile() {
+    m_File->Finish([this](const PartialFileWriter::Written& written) { OnWritten(written); },
+                   PartialFileWriter::Whole{.path = m_Task->DownloadPath(),
+                                            .length = m_StartLength + m_CompletedLength,
+                                            .crc32 = m_Task->VerifyCode()});
 }
 
 void DownloadAgent::OnWritten(const PartialFileWriter::Written& written) {
+    if (written.isMoved) {
+        Succeed();
+        return;
+    }
     const std::string& target = m_Task->DownloadPath();
     const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
     if (written.length != m_StartLength + m_CompletedLength) {

@@ -1,5 +1,7 @@
 #include "resource/patcher/patcher.h"
 
+#include <unordered_map>
+
 #include "base/utility/text.h"
 #include "core/framework_entry.h"
 #include "platform/async/thread_pool.h"
@@ -14,6 +16,9 @@ namespace {
 using Platform::Task;
 using Utility::Text::Format;
 namespace ThreadPool = Platform::ThreadPool;
+
+/// Downloads of a patch that are added before the earlier ones have ended.
+constexpr int MaxDownloadsInFlight = 256;
 
 /// Calls `onDone` when the task succeeds, and fails `all` when it fails.
 Task<> Watch(Task<> task, std::function<void()> onDone, Platform::CompletionSource<> all,
@@ -141,31 +146,42 @@ Task<std::shared_ptr<Patcher::Target>> Patcher::FetchTarget(std::stop_token stop
 Task<> Patcher::StartPatchDownload(std::stop_token /*stop*/) {
     const auto totalCount = static_cast<int>(m_UpdateList.size());
     const auto totalSize = static_cast<std::int64_t>(UpdateFileLength());
+    int startedCount = 0;
     int downloadCount = 0;
     std::int64_t downloadSize = 0;
     const Platform::CompletionSource<> all;
+    const Task<> outcome = all.GetTask();
 
-    // One stop each, given in the queue's order, where a download is quickest to find.
-    const std::vector<std::stop_source> stops(m_UpdateList.size());
+    // A download in flight holds its record, its addresses and its wait, some kilobytes; the rest
+    // of the list waits as its place in the list. In the list's order, as many as keep every agent
+    // busy from one frame to the next.
+    std::unordered_map<int, std::stop_source> stops;
     const Platform::ScopeExit stopTheRest([&] {
-        for (const std::stop_source& stop : stops) {
+        for (const auto& [index, stop] : stops) {
             stop.request_stop();
         }
     });
-    const Task<> outcome = all.GetTask();
-    for (int i = 0; i < totalCount && !outcome.IsDone(); ++i) {
-        const auto onDone = [&, length = m_UpdateList[i].Length] {
-            downloadSize += length;
-            Fire(Evt_DownloadFilesProgress::Create(totalCount, ++downloadCount, totalSize / 1024,
-                                                   downloadSize / 1024,
-                                                   m_Cdn.CurrentSpeed() / 1024));
-            if (downloadCount == totalCount) {
-                Platform::CompletionSource(all).SetResult();
-            }
-        };
-        const std::stop_token stop = stops[i].get_token();
-        Watch(m_Cdn.FetchResource(m_UpdateList[i], stop), onDone, all, stop).Forget();
-    }
+    std::function<void()> startMore = [&] {
+        while (startedCount < totalCount && startedCount - downloadCount < MaxDownloadsInFlight &&
+               !outcome.IsDone()) {
+            const int index = startedCount++;
+            const auto onDone = [&, index, length = m_UpdateList[index].Length] {
+                stops.erase(index);
+                downloadSize += length;
+                Fire(Evt_DownloadFilesProgress::Create(totalCount, ++downloadCount,
+                                                       totalSize / 1024, downloadSize / 1024,
+                                                       m_Cdn.CurrentSpeed() / 1024));
+                if (downloadCount == totalCount) {
+                    Platform::CompletionSource(all).SetResult();
+                } else {
+                    startMore();
+                }
+            };
+            const std::stop_token stop = stops[index].get_token();
+            Watch(m_Cdn.FetchResource(m_UpdateList[index], stop), onDone, all, stop).Forget();
+        }
+    };
+    startMore();
     if (totalCount > 0) {
         co_await outcome;
     }
