@@ -3,11 +3,17 @@
 #include <exception>
 #include <system_error>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "player/player.h"
 
 int main(int argc, char** argv) {
+    // One heap for every thread. What the network thread allocates for a message, the main thread
+    // lets go of, and with a heap for each the memory freed in one serves only the other's next
+    // allocations: under a game server's flood that kept some 3 MiB more resident, beyond anything
+    // a bound counts. The allocator's per-thread caches keep the workers apart all the same.
+    mallopt(M_ARENA_MAX, 1);
     QL::Player::Outcome outcome;
     try {
         outcome = QL::Player::Main(argc, argv);

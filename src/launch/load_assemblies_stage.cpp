@@ -12,6 +12,7 @@
 #include "platform/services/code_loader.h"
 #include "platform/services/service.h"
 #include "resource/res.h"
+#include "resource/resource_manager.h"
 #include "shell/global_accessor.h"
 #include "shell/launch_events.h"
 #include "shell/procedure_component.h"
@@ -24,6 +25,9 @@ using Utility::Text::Format;
 
 constexpr std::string_view AotPattern = "AotDlls/{0}.bytes";
 constexpr std::string_view HotfixPattern = "HotfixDlls/{0}.bytes";
+constexpr std::string_view DamagedMessage =
+    "'{0}' was damaged on this device, so none of the game's code is run until it has been "
+    "fetched again.";
 constexpr std::string_view NotSignedMessage =
     "'{0}' is not signed by the key that this package trusts, or was changed since it was signed, "
     "so none of the game's code is run. Publish code signed with the key that the package was "
@@ -72,6 +76,16 @@ ICodeLoader& RequireLoader(const std::string& file) {
     return *loader;
 }
 
+/// Whether the file that failed its check was damaged on this device, and is being fetched again.
+Platform::Task<bool> IsDamaged(std::string file) {
+    auto* resources = Launch::SystemResourceManager();
+    if (!resources) {
+        co_return false;
+    }
+    auto checking = resources->CheckDamage(Res::GetAssetPath(file));
+    co_return co_await std::move(checking);
+}
+
 /// Each file is read only after the one before it has been checked.
 Platform::Task<std::vector<CodeImage>> ReadImages(std::vector<std::string> names,
                                                   std::string_view pattern,
@@ -84,8 +98,13 @@ Platform::Task<std::vector<CodeImage>> ReadImages(std::vector<std::string> names
         Bytes image = co_await std::move(loading);
         if (!Platform::SignedImage::Open(image,
                                          Platform::Application::GetEnvironment().codeSigningKey)) {
+            auto checking = IsDamaged(file);
+            const bool isDamaged = co_await std::move(checking);
             // Said so that whoever reads a device's log knows what happened and what to do.
-            throw FrameworkException(Format(NotSignedMessage, file));
+            throw FrameworkException(Format(isDamaged ? DamagedMessage : NotSignedMessage, file));
+        }
+        if (auto* resources = Launch::SystemResourceManager()) {
+            resources->NoteSound(Res::GetAssetPath(file));
         }
         images.push_back({std::move(file), std::move(image)});
     }
@@ -156,13 +175,30 @@ Platform::Task<> GameMode_LoadAssemblies::LoadAll() {
     }
     auto loadingConfig = Res::LoadBinary(std::string(ConfigName));
     const Bytes configBytes = co_await std::move(loadingConfig);
-    DllConfig config = ReadConfig(configBytes);
+    std::optional<DllConfig> config;
+    std::exception_ptr invalid;
+    try {
+        config = ReadConfig(configBytes);
+    } catch (const FrameworkException&) {
+        invalid = std::current_exception();
+    }
+    if (invalid) {
+        auto checking = IsDamaged(std::string(ConfigName));
+        const bool isDamaged = co_await std::move(checking);
+        if (isDamaged) {
+            throw FrameworkException(Format(DamagedMessage, ConfigName));
+        }
+        std::rethrow_exception(invalid);
+    }
+    if (auto* resources = Launch::SystemResourceManager()) {
+        resources->NoteSound(Res::GetAssetPath(ConfigName));
+    }
 
     auto readingSupplements =
-        ReadImages(std::move(*config.AotDllNames), AotPattern, DestroyToken());
+        ReadImages(std::move(*config->AotDllNames), AotPattern, DestroyToken());
     const std::vector<CodeImage> supplements = co_await std::move(readingSupplements);
     auto readingModules =
-        ReadImages(std::move(*config.HotfixDllNames), HotfixPattern, DestroyToken());
+        ReadImages(std::move(*config->HotfixDllNames), HotfixPattern, DestroyToken());
     const std::vector<CodeImage> modules = co_await std::move(readingModules);
     Supplement(supplements);
     LoadModules(modules);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stop_token>
 
 namespace QL::Resource {
@@ -21,6 +22,10 @@ struct CreateParameters {
 
     /// Carried for the game's code: unreferenced assets are unloaded only on request.
     float UnloadUnusedInterval = 0;
+
+    /// Starts the application again, as the repair does, so that the patch fetches a file that
+    /// was found damaged after this launch's patch. Without it, the next start fetches the file.
+    std::function<void()> Relaunch;
 
     /// Its stop ends every load without a callback.
     std::stop_token CancellationToken;

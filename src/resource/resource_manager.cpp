@@ -4,6 +4,7 @@
 #include "platform/async/thread_pool.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/scene/application.h"
+#include "resource/catalog/damage_repair.h"
 #include "resource/catalog/version_lists.h"
 #include "resource/loader/binary_loader.h"
 #include "resource/loader/resource_loader.h"
@@ -56,7 +57,8 @@ struct ResourceManager::Parts {
     std::function<void(const ResourceInfo&)> updateResource = [this](const ResourceInfo& info) {
         patcher.UpdateResource(info);
     };
-    BinaryLoader binaries{catalog, storage, updateResource};
+    DamageRepair repair{catalog, sandbox, updateResource};
+    BinaryLoader binaries{catalog, storage, repair, updateResource};
     std::unique_ptr<ResourceLoader> loader;
 };
 
@@ -81,8 +83,9 @@ void ResourceManager::StartOver() {
         Shutdown();
         m_RetiredLoaders.push_back(std::move(m_Parts->loader));
     }
-    m_Parts->loader = std::make_unique<ResourceLoader>(m_Parts->catalog, m_Parts->storage,
-                                                       m_Parts->updateResource, m_Parameters);
+    m_Parts->repair.SetRelaunch(m_Parameters.Relaunch);
+    m_Parts->loader = std::make_unique<ResourceLoader>(
+        m_Parts->catalog, m_Parts->storage, m_Parts->repair, m_Parts->updateResource, m_Parameters);
     m_IsShutdown = false;
 }
 
@@ -138,6 +141,26 @@ void ResourceManager::StartPatch(std::string remoteVersionUri) {
 
 void ResourceManager::UpdateResource(const ResourceInfo& resourceInfo) {
     Created().patcher.UpdateResource(resourceInfo);
+}
+
+Platform::Task<bool> ResourceManager::CheckDamage(std::string_view binaryAssetName) {
+    Parts& parts = Created();
+    const auto info =
+        parts.binaries.FindReady(parts.ApplyVariantRules(BinaryName(binaryAssetName)));
+    if (!info) {
+        const Platform::CompletionSource<bool> unknown;
+        unknown.SetResult(false);
+        return unknown.GetTask();
+    }
+    return parts.repair.Check(*info);
+}
+
+void ResourceManager::NoteSound(std::string_view binaryAssetName) {
+    Parts& parts = Created();
+    if (const auto info =
+            parts.binaries.FindReady(parts.ApplyVariantRules(BinaryName(binaryAssetName)))) {
+        parts.repair.NoteSound(*info);
+    }
 }
 
 void ResourceManager::ClearAllLocalFiles() {

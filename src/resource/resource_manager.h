@@ -64,6 +64,15 @@ public:
     /// Starts the download of an on-demand resource, from the CDN of the last patch.
     void UpdateResource(const ResourceInfo& resourceInfo);
 
+    /// For a binary that was read and then failed its reader's own check, such as a signature:
+    /// whether its file in the sandbox is not what its manifest describes. Then it is dropped and
+    /// on its way back, as a file that does not load is. Throws FrameworkException for one that
+    /// rotted again after it was fetched anew.
+    [[nodiscard]] Platform::Task<bool> CheckDamage(std::string_view binaryAssetName);
+
+    /// That the binary passed its reader's check, so that a file fetched anew counts as healed.
+    void NoteSound(std::string_view binaryAssetName);
+
     /// Deletes the sandbox and the download cache. A patch that is running starts over.
     void ClearAllLocalFiles();
 

@@ -10,6 +10,7 @@
 #include "shell/game_entry_component.h"
 #include "shell/global_accessor.h"
 #include "shell/helper.h"
+#include "varo/devices/device_manager.h"
 
 namespace QL {
 
@@ -58,6 +59,7 @@ void ResourceComponent::OnStart() {
                        .AssetAutoReleaseInterval = m_AssetAutoReleaseInterval,
                        .ResourceAutoReleaseInterval = m_ResourceAutoReleaseInterval,
                        .UnloadUnusedInterval = m_UnloadUnusedAssetsInterval,
+                       .Relaunch = [] { VARO::DeviceManager::Instance().Restart(); },
                        .CancellationToken = Owner().DestroyToken()});
     Res::Init(m_ResourceManager);
 }

@@ -25,9 +25,9 @@ constexpr long BoundKib = 16 << 10;
 
 /// What a launch under a flood holds beyond a healthy launch and the most that its channel counted,
 /// which no bound can count: the library's buffers, and the allocator's slack for the messages let
-/// go of. Measured over 16 floods, 10 of them beside the rest of this suite on 8 cores, with the
-/// channel's count sampled every millisecond: the peak less the healthy launch's and the count's
-/// most came to between -1.7 and +0.55 MiB, and the most is rounded up to the next MiB.
+/// go of. Measured over 10 floods on a loaded machine, with the most that the channel counted
+/// logged: the peak less the healthy launch's and the count's most came to between -3.6 and +0.1
+/// MiB. Before the player kept one heap for all its threads it came to as much as +1.9 MiB.
 constexpr long UncountedKib = 1 << 10;
 
 /// The most that a launch may hold above a healthy one.

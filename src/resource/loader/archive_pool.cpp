@@ -62,9 +62,10 @@ private:
     std::stop_source m_Stop{std::nostopstate};
 };
 
-ArchivePool::ArchivePool(ResourceStorage& storage, ObjectPool::IObjectPoolManager& pools,
-                         const CreateParameters& parameters)
+ArchivePool::ArchivePool(ResourceStorage& storage, DamageRepair& repair,
+                         ObjectPool::IObjectPoolManager& pools, const CreateParameters& parameters)
     : m_Storage(storage),
+      m_Repair(repair),
       m_Pools(pools),
       m_ResourcePool(&pools.CreateMultiSpawnObjectPool<ResourceObject>(
           {.name = "Resource Pool",
@@ -121,6 +122,17 @@ Platform::Task<> ArchivePool::Open(LoadResourceTask* task, std::stop_token stop)
         failure = error;
     } catch (const std::exception& error) {
         failure.emplace(LoadResourceStatus::NotExist, error.what());
+    }
+    if (failure) {
+        auto checking = m_Repair.Check(*task->info);
+        try {
+            const bool isDamaged = co_await std::move(checking);
+            if (isDamaged) {
+                failure.reset();
+            }
+        } catch (const std::exception& error) {
+            failure.emplace(LoadResourceStatus::NotExist, error.what());
+        }
     }
     task->SetDone(true);
 

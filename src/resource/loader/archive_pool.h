@@ -3,6 +3,7 @@
 #include "base/task_pool.h"
 #include "core/object_pool/object_pool_manager.h"
 #include "platform/runtime/string_map.h"
+#include "resource/catalog/damage_repair.h"
 #include "resource/create_parameters.h"
 #include "resource/loader/load_resource_api.h"
 
@@ -62,10 +63,12 @@ public:
 /// No archive waits for another, so neither cycles nor crowds can block the agents.
 class ArchivePool {
 public:
-    ArchivePool(ResourceStorage& storage, ObjectPool::IObjectPoolManager& pools,
-                const CreateParameters& parameters);
+    /// A file of the sandbox that does not open goes to `repair`.
+    ArchivePool(ResourceStorage& storage, DamageRepair& repair,
+                ObjectPool::IObjectPoolManager& pools, const CreateParameters& parameters);
 
-    /// The resource is ready, and no binary.
+    /// The resource is ready, and no binary. When its file is found damaged, the lease gets
+    /// neither an archive nor a failure, and the record changes.
     [[nodiscard]] std::shared_ptr<ArchiveLease> Lease(const ResourceInfo& info, int priority);
 
     void Update(float elapseSeconds, float realElapseSeconds);
@@ -83,6 +86,7 @@ private:
     bool TrySpawn(const std::string& name, ArchiveLease& lease);
 
     ResourceStorage& m_Storage;
+    DamageRepair& m_Repair;
     ObjectPool::IObjectPoolManager& m_Pools;
     Platform::Handle<ObjectPool::IObjectPool<ResourceObject>> m_ResourcePool;
     /// Those who ask for an archive while it is being opened share one lease.

@@ -91,6 +91,15 @@ Task<Bytes> BinaryLoader::Read(std::string binaryAssetName, std::stop_token stop
         } catch (const std::exception& error) {
             Platform::Console::Warning(error.what());
         }
+        if (!bytes) {
+            // A damaged file is dropped, and its record changes: the look-up says what follows.
+            auto checking = m_Repair.Check(info);
+            try {
+                co_await std::move(checking);
+            } catch (const std::exception& error) {
+                throw LoadError(NotExist, error.what());
+            }
+        }
         if (const auto now = FindReady(binaryAssetName); now && now->Revision == info.Revision) {
             if (!bytes) {
                 throw LoadError(NotExist, Format("load {0} failed.", binaryAssetName));

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "resource/catalog/resource_catalog.h"
+#include "resource/catalog/damage_repair.h"
 #include "resource/loader/load_resource_api.h"
 
 namespace QL::Resource {
@@ -10,10 +10,14 @@ namespace QL::Resource {
 /// Hands out the resources that are plain bytes, unmasked. Main thread only.
 class BinaryLoader {
 public:
-    /// `updateResource` starts the download of an on-demand resource.
-    BinaryLoader(const ResourceCatalog& catalog, ResourceStorage& storage,
+    /// `updateResource` starts the download of an on-demand resource. A file of the sandbox that
+    /// cannot be read goes to `repair`.
+    BinaryLoader(const ResourceCatalog& catalog, ResourceStorage& storage, DamageRepair& repair,
                  std::function<void(const ResourceInfo&)> updateResource)
-        : m_Catalog(catalog), m_Storage(storage), m_UpdateResource(std::move(updateResource)) {}
+        : m_Catalog(catalog),
+          m_Storage(storage),
+          m_Repair(repair),
+          m_UpdateResource(std::move(updateResource)) {}
 
     /// Null unless the asset is a binary that is ready.
     [[nodiscard]] std::shared_ptr<const ResourceInfo> FindReady(
@@ -36,6 +40,7 @@ private:
 
     const ResourceCatalog& m_Catalog;
     ResourceStorage& m_Storage;
+    DamageRepair& m_Repair;
     std::function<void(const ResourceInfo&)> m_UpdateResource;
 };
 

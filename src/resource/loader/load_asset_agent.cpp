@@ -154,9 +154,19 @@ Platform::Task<> LoadAssetAgent::Load(std::stop_token stop) {
     } catch (const std::exception& error) {
         failure.emplace(AssetError, error.what());
     }
+    // An archive that opens may still hold bytes that rotted. A damaged file changes the record.
+    if (failure && task.CheckGeneration == m_Context.catalog.Generation()) {
+        auto checking = m_Context.repair.Check(*task.Check.resources.front());
+        try {
+            co_await std::move(checking);
+        } catch (const std::exception& error) {
+            failure.emplace(AssetError, error.what());
+        }
+    }
     EndLoading();
 
     if (!failure) {
+        m_Context.repair.NoteSound(*task.Check.resources.front());
         task.OnProgress(1);
         if (!stop.stop_requested()) {
             Succeed(asset);

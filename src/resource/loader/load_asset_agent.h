@@ -12,6 +12,7 @@ struct LoadContext {
     void Check(LoadAssetTask& task) const;
 
     ResourceCatalog& catalog;
+    DamageRepair& repair;
     std::function<void(const ResourceInfo&)> updateResource;
     AssetPool assets;
     ArchivePool archives;

@@ -15,12 +15,14 @@ ObjectPool::IObjectPoolManager& Pools() {
 }  // namespace
 
 ResourceLoader::ResourceLoader(ResourceCatalog& catalog, ResourceStorage& storage,
+                               DamageRepair& repair,
                                std::function<void(const ResourceInfo&)> updateResource,
                                const CreateParameters& parameters)
     : m_Context{.catalog = catalog,
+                .repair = repair,
                 .updateResource = std::move(updateResource),
                 .assets{Pools(), parameters},
-                .archives{storage, Pools(), parameters}},
+                .archives{storage, repair, Pools(), parameters}},
       m_OnCancellation(parameters.CancellationToken, [this] { Cancel(); }) {
     for (int i = 0; i < parameters.ConcurrentLoadCount; ++i) {
         m_AssetTaskPool.AddAgent(std::make_unique<LoadAssetAgent>(m_Context));

@@ -9,7 +9,8 @@ namespace QL::Resource {
 class ResourceLoader {
 public:
     /// Gets the object-pool module. `updateResource` starts the download of an on-demand resource.
-    ResourceLoader(ResourceCatalog& catalog, ResourceStorage& storage,
+    /// A file of the sandbox that does not load goes to `repair`.
+    ResourceLoader(ResourceCatalog& catalog, ResourceStorage& storage, DamageRepair& repair,
                    std::function<void(const ResourceInfo&)> updateResource,
                    const CreateParameters& parameters);
 

@@ -20,6 +20,7 @@ using Utility::Text::Format;
 constexpr std::string_view Journal = ".journal";
 constexpr std::string_view Owner = ".owner";
 constexpr std::string_view Incoming = ".incoming";
+constexpr std::string_view Damaged = ".damaged";
 
 void ThrowIfStopped(const std::stop_token& stop) {
     if (stop.stop_requested()) {
@@ -42,6 +43,12 @@ bool IsWholeDownload(const std::string& path, const ResourceInfo& info) {
 
 std::string OwnerOf(const ResourceManifest& manifest) {
     return Format("{0} {1}", manifest.NativeVersion(), manifest.ResourceVersion());
+}
+
+/// A file of the sandbox as its note of damage names it: the version of the file counts.
+std::string DamageKeyOf(const ResourceInfo& info) {
+    const StoredFile file = info.Stored();
+    return file.fileSystemName + '\0' + file.name + '\0' + std::to_string(info.VerifyCode) + '\0';
 }
 
 std::string JournalOf(const std::vector<ResourceInfo>& installs) {
@@ -98,6 +105,76 @@ bool Sandbox::ResolveReadyState(const ResourceInfo& info, const ResourceManifest
     }
     InstallWithoutJournal(info, manifest);
     return true;
+}
+
+bool Sandbox::IsIntact(const ResourceInfo& info) {
+    const std::scoped_lock lock(m_Mutex);
+    if (m_IsWipeOwed) {
+        return false;
+    }
+    if (!info.UseFileSystem()) {
+        return IsWholeDownload(m_Storage.PathOf(info), info);
+    }
+    const std::optional<Bytes> bytes =
+        m_Storage.GetFileSystem(info.FileSystemName, true)->ReadFile(info.ResourceId.FullName());
+    return bytes && std::cmp_equal(bytes->size(), info.Length) &&
+           Utility::Verifier::GetCrc32(*bytes) == info.VerifyCode;
+}
+
+bool Sandbox::WasDamaged(const ResourceInfo& info) {
+    const std::scoped_lock lock(m_Mutex);
+    return DamagedFiles().contains(DamageKeyOf(info));
+}
+
+void Sandbox::DropDamaged(const ResourceInfo& info) {
+    const std::scoped_lock lock(m_Mutex);
+    WipeIfOwed();
+    Unsynced unsynced;
+    Discard(info.Stored(), unsynced);
+    unsynced.Sync();
+    // Noted only once the file is gone: a kill between the two costs at most one more relaunch.
+    if (DamagedFiles().insert(DamageKeyOf(info)).second) {
+        WriteDamagedFiles();
+    }
+}
+
+void Sandbox::ForgetDamage(const ResourceInfo& info) {
+    if (!m_HasNotedDamage) {
+        return;
+    }
+    const std::scoped_lock lock(m_Mutex);
+    if (DamagedFiles().erase(DamageKeyOf(info)) > 0) {
+        WriteDamagedFiles();
+    }
+}
+
+std::set<std::string>& Sandbox::DamagedFiles() {
+    if (!m_DamagedFiles) {
+        m_DamagedFiles.emplace();
+        const std::string noted(AsText(Platform::ReadFile(OwnPath(Damaged)).value_or(Bytes())));
+        // Three texts, each ended by NUL, for each file.
+        for (std::size_t start = 0, end = 0, count = 0; end < noted.size(); ++end) {
+            if (noted[end] == '\0' && ++count % 3 == 0) {
+                m_DamagedFiles->insert(noted.substr(start, end + 1 - start));
+                start = end + 1;
+            }
+        }
+    }
+    return *m_DamagedFiles;
+}
+
+void Sandbox::WriteDamagedFiles() {
+    const std::set<std::string>& files = DamagedFiles();
+    if (files.empty()) {
+        fs::remove(OwnPath(Damaged));
+    } else {
+        std::string noted;
+        for (const std::string& file : files) {
+            noted += file;
+        }
+        Platform::ReplaceFile(OwnPath(Damaged), AsBytes(noted));
+    }
+    m_HasNotedDamage = !files.empty();
 }
 
 void Sandbox::InstallAlone(const ResourceInfo& info, const ResourceManifest& manifest,
@@ -172,6 +249,8 @@ void Sandbox::Recover() {
     std::error_code ignored;
     fs::remove_all(TrashPath(), ignored);
     DiscardJournaledFiles();
+    m_DamagedFiles.reset();
+    m_HasNotedDamage = !DamagedFiles().empty();
 }
 
 void Sandbox::DiscardJournaledFiles() {
@@ -259,6 +338,8 @@ void Sandbox::WipeIfOwed() {
         return;
     }
     m_Storage.CloseSandboxFileSystems();
+    m_DamagedFiles.emplace();
+    m_HasNotedDamage = false;
     if (const fs::path root = fs::path(OwnPath()).parent_path(); fs::exists(root)) {
         fs::remove_all(TrashPath());
         fs::rename(root, TrashPath());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <set>
 #include <stop_token>
 
@@ -31,6 +33,20 @@ public:
     /// download cache, when that has it whole.
     [[nodiscard]] bool ResolveReadyState(const ResourceInfo& info,
                                          const ResourceManifest& manifest);
+
+    /// Whether the resource's file in the sandbox has the length and the CRC-32 that the record
+    /// gives. One that is missing has not.
+    [[nodiscard]] bool IsIntact(const ResourceInfo& info);
+
+    /// Whether the file was dropped as damaged, and has not loaded well since.
+    [[nodiscard]] bool WasDamaged(const ResourceInfo& info);
+
+    /// Deletes the file of a resource that is not what its manifest describes, and notes so.
+    void DropDamaged(const ResourceInfo& info);
+
+    /// For a file that has loaded well. Cheap while nothing is noted.
+    void ForgetDamage(const ResourceInfo& info);
+    [[nodiscard]] bool HasNotedDamage() const { return m_HasNotedDamage; }
 
     /// Moves one download into place. `manifest` is the one that describes it.
     void InstallAlone(const ResourceInfo& info, const ResourceManifest& manifest,
@@ -73,6 +89,10 @@ private:
     void WipeIfOwed();
     [[nodiscard]] std::filesystem::path TrashPath() const;
 
+    /// The files dropped as damaged, each once, as the disk has them.
+    std::set<std::string>& DamagedFiles();
+    void WriteDamagedFiles();
+
     /// Of the manifest, with `suffix` behind it.
     [[nodiscard]] std::string OwnPath(std::string_view suffix = {}) const;
 
@@ -81,6 +101,9 @@ private:
     bool m_IsWipeOwed = false;
     /// The journal that may still lie there is that of an Apply which reached its end.
     bool m_IsJournalSpent = false;
+    /// Read on first use.
+    std::optional<std::set<std::string>> m_DamagedFiles;
+    std::atomic<bool> m_HasNotedDamage = false;
 };
 
 }  // namespace QL::Resource
