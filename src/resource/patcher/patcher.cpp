@@ -34,11 +34,24 @@ Task<> Watch(Task<> task, std::function<void()> onDone, Platform::CompletionSour
 }  // namespace
 
 struct Patcher::Target {
+    /// Only its manifest until it is routed.
     ResourceTable table;
     Sandbox::Update update;
     /// Of the table that loads go by meanwhile.
     std::vector<ResourceId> superseded;
+    bool isRouted = false;
 };
+
+namespace {
+
+/// Routes the table's manifest into it, and finds what the update discards of `base`.
+void Route(ResourceTable& table, Sandbox::Update& update, const ResourceManifest& local,
+           const ResourceManifest& base, const VariantCollector& variants) {
+    table = ResourceTable::Route(local, table.manifest, variants);
+    update.discards = FindDiscards(base, table.manifest);
+}
+
+}  // namespace
 
 Patcher::Patcher(ResourceCatalog& catalog, ResourceStorage& storage, Sandbox& sandbox)
     : m_Catalog(catalog),
@@ -90,16 +103,25 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
     if (!m_Catalog.IsReady()) {
         throw FrameworkException("ResourceLoader is not ready");
     }
-    const std::shared_ptr<Target> target = co_await FetchTarget(stop);
+    std::shared_ptr<Target> target = co_await FetchTarget(stop);
     const ResourceTable& current = m_Catalog.Table();
-    m_Catalog.updateVersionList = target->table.manifest;
-
     const bool isSameVersion =
         current.manifest.ResourceVersion() == target->table.manifest.ResourceVersion();
     if (isSameVersion && MakeUpdateList(current, current).empty()) {
+        // The device has this very version: it keeps one copy of the manifest, not two.
+        m_Catalog.updateVersionList = current.manifest;
         m_UpdateList.clear();
         co_return PatchState::PatchSkipped;
     }
+    if (!target->isRouted) {
+        auto routing = ThreadPool::Run([target, local = m_Catalog.localVersionList,
+                                        base = current.manifest, variants = m_Catalog.variants] {
+            Route(target->table, target->update, local, base, variants);
+            target->isRouted = true;
+        });
+        co_await std::move(routing);
+    }
+    m_Catalog.updateVersionList = target->table.manifest;
 
     // These would share their place in the cache with the patch's downloads, or be of no use.
     m_UpdateList = MakeUpdateList(current, target->table);
@@ -127,12 +149,18 @@ Task<std::shared_ptr<Patcher::Target>> Patcher::FetchTarget(std::stop_token stop
         ThreadPool::Run([file, local = m_Catalog.localVersionList,
                          base = m_Catalog.Table().manifest, variants = m_Catalog.variants] {
             Bytes bytes = file->ReadToEnd();
-            const ResourceManifest manifest = ReadManifest(bytes, "update");
+            ResourceManifest manifest = ReadManifest(bytes, "update");
             ValidateManifest(manifest, "update");
-            return std::make_shared<Target>(
-                Target{.table = ResourceTable::Route(local, manifest, variants),
-                       .update = {.discards = FindDiscards(base, manifest),
-                                  .manifestFile = std::move(bytes)}});
+            const bool isSameVersion = manifest.ResourceVersion() == base.ResourceVersion();
+            auto target = std::make_shared<Target>(
+                Target{.table = {.manifest = std::move(manifest)},
+                       .update = {.manifestFile = std::move(bytes)}});
+            // Of the version that the device has, a second table is mostly of no use.
+            if (!isSameVersion) {
+                Route(target->table, target->update, local, base, variants);
+                target->isRouted = true;
+            }
+            return target;
         });
     try {
         co_return co_await std::move(reading);
