@@ -145,12 +145,20 @@ Task<std::shared_ptr<Patcher::Target>> Patcher::FetchTarget(std::stop_token stop
     const std::string path = co_await m_Cdn.FetchManifest(stop);
     const auto file = std::make_shared<Platform::FileStream>(path, Platform::FileMode::Read);
     std::filesystem::remove(path);
+    // What the sandbox's manifest was read from, as long as it was.
+    const ResourceManifest held = m_Catalog.sandboxVersionList;
     auto reading =
         ThreadPool::Run([file, local = m_Catalog.localVersionList,
-                         base = m_Catalog.Table().manifest, variants = m_Catalog.variants] {
+                         base = m_Catalog.Table().manifest, variants = m_Catalog.variants, held,
+                         heldPath = m_Storage.MakePersistentLoadPath(ResManifestFileName)] {
             Bytes bytes = file->ReadToEnd();
-            ResourceManifest manifest = ReadManifest(bytes, "update");
-            ValidateManifest(manifest, "update");
+            // The same file again, as after every launch of a device that is up to date: reading
+            // it would hold a second copy of the largest record of all for nothing.
+            const bool isHeld = held.IsValid() && Platform::ReadFile(heldPath) == bytes;
+            ResourceManifest manifest = isHeld ? held : ReadManifest(bytes, "update");
+            if (!isHeld) {
+                ValidateManifest(manifest, "update");
+            }
             const bool isSameVersion = manifest.ResourceVersion() == base.ResourceVersion();
             auto target = std::make_shared<Target>(
                 Target{.table = {.manifest = std::move(manifest)},
