@@ -200,8 +200,7 @@ std::optional<int> ManyFilesCount(const std::string& tree) {
 constexpr const char* FileListName = "files.txt";
 
 void LetNginxRead(const fs::path& folder) {
-    fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec,
-                    fs::perm_options::add);
+    fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
                         fs::perm_options::add);
@@ -220,9 +219,9 @@ std::vector<std::string> ReadLines(const fs::path& path) {
 /// The tree of ManyFiles(count) on the sample's own, made once for each build of the sample and
 /// kept in the build folder: making 200,000 files takes longer than fetching them.
 fs::path CachedManyFiles(int count) {
-    const Bytes sampleManifest =
-        Platform::ReadFile(QL_SAMPLE_BUILD_PATH "/cdn/Android/" + std::string(Resource::ResManifestFileName))
-            .value();
+    const Bytes sampleManifest = Platform::ReadFile(QL_SAMPLE_BUILD_PATH "/cdn/Android/" +
+                                                    std::string(Resource::ResManifestFileName))
+                                     .value();
     Utility::Verifier::Crc32 hasher;
     hasher.HashCore(sampleManifest);
     const std::string prefix = Platform::Format("many-{0}-", count);
@@ -414,7 +413,8 @@ struct Route {
 };
 
 /// Fetches the tree's new files with the route's transfers at a time over HTTP/1.1 into a new
-/// folder, and syncs unless the route says not to. Answers the seconds, or a negative number on failure.
+/// folder, and syncs unless the route says not to. Answers the seconds, or a negative number on
+/// failure.
 double Curl(Trees& trees, const std::string& tree, const Route& route = {}) {
     const fs::path into = fs::path(trees.Scratch()) / ("curl-" + tree);
     fs::remove_all(into);
@@ -426,10 +426,10 @@ double Curl(Trees& trees, const std::string& tree, const Route& route = {}) {
     }
     const std::string configPath = fs::path(trees.Scratch()) / "curl.config";
     Platform::FileStream(configPath, Platform::FileMode::Create).Write(AsBytes(config.str()));
-    std::vector<std::string> words = {"curl",      "--parallel", "--parallel-max",
-                                      std::to_string(route.transfers),
-                                      "--http1.1", "-sSf",       "--create-dirs",  "--config",
-                                      configPath};
+    std::vector<std::string> words = {
+        "curl",      "--parallel", "--parallel-max", std::to_string(route.transfers),
+        "--http1.1", "-sSf",       "--create-dirs",  "--config",
+        configPath};
     if (!route.authorities.empty()) {
         words.insert(words.end(), {"--cacert", route.authorities});
     }
@@ -484,12 +484,12 @@ Probed ProbeOn(Trees& trees, const std::string& data, const std::string& tree,
                const Route& route = {}, const ProbeOptions& options = {}) {
     Probed probed;
     const Clock::time_point start = Clock::now();
-    probed.process = ProbeLaunch(trees.Scratch(), data,
-                                 trees.Services(tree, route.root).AccountUrl(),
-                                 {.idleFrames = 1,
-                                  .trust = route.authorities,
-                                  .timeoutSeconds = options.timeoutSeconds,
-                                  .measurePeak = options.measurePeak});
+    probed.process =
+        ProbeLaunch(trees.Scratch(), data, trees.Services(tree, route.root).AccountUrl(),
+                    {.idleFrames = 1,
+                     .trust = route.authorities,
+                     .timeoutSeconds = options.timeoutSeconds,
+                     .measurePeak = options.measurePeak});
     if (route.syncs) {
         sync();
     }
@@ -817,8 +817,8 @@ void PatchManyFiles(benchmark::State& state) {
     state.counters["B per resource"] =
         (nothing.process.peakMiB - sample.process.peakMiB) * MiB / count;
     // Of what the patch may hold above the launch with nothing to patch: 16 MiB and 1 KiB a file.
-    state.counters["patch peak share"] = (launch.process.peakMiB - nothing.process.peakMiB) * MiB /
-                                         (16 * MiB + 1024.0 * count);
+    state.counters["patch peak share"] =
+        (launch.process.peakMiB - nothing.process.peakMiB) * MiB / (16 * MiB + 1024.0 * count);
 }
 
 BENCHMARK(PatchManyFiles)

@@ -115,7 +115,7 @@ private:
     }
 
     [[nodiscard]] std::optional<double> FindOf(const std::string& subject,
-                                                const std::string& counter) const {
+                                               const std::string& counter) const {
         const auto counters = m_Counters.find(subject);
         return counters == m_Counters.end() ? std::nullopt : Find(counters->second, counter);
     }

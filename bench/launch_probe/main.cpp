@@ -4,8 +4,8 @@
 //     ql-launch-probe <package> <data folder> <account service> <idle frames> <timeout>
 //                     [<authorities>]
 //
-// The launch fails when it is not done within <timeout> seconds. With a PEM file of certificate authorities, HTTPS servers may show a certificate of theirs, as
-// with the player's --trust.
+// The launch fails when it is not done within <timeout> seconds. With a PEM file of certificate
+// authorities, HTTPS servers may show a certificate of theirs, as with the player's --trust.
 //
 // It writes "handover <n>", the frames up to and including the one in which the game's
 // GameMode_Preload took over, and "idle <share>", the process's CPU time over the wall time of
@@ -24,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <malloc.h>
 
 #include <nlohmann/json.hpp>
 
@@ -151,6 +153,8 @@ std::optional<int> PositiveOf(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One heap for all threads, as ql-player keeps, so that the launch holds what the player's does.
+    mallopt(M_ARENA_MAX, 1);
     const bool isUsed = argc == 6 || argc == 7;
     const std::optional<int> idleFrames = isUsed ? PositiveOf(argv[4]) : std::nullopt;
     const std::optional<int> timeout = isUsed ? PositiveOf(argv[5]) : std::nullopt;

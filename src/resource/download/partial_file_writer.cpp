@@ -79,8 +79,9 @@ void PartialFileWriter::State::Drain() {
         changed.notify_all();
     }
     if (isFinishing && !failure && !written) {
-        Written result{.length = file->Length(),
-                       .crc32 = file->KeepsCrc32() ? std::optional(file->GetCrc32()) : std::nullopt};
+        Written result{
+            .length = file->Length(),
+            .crc32 = file->KeepsCrc32() ? std::optional(file->GetCrc32()) : std::nullopt};
         if (whole && result.length == whole->length &&
             (!whole->crc32 || result.crc32 == whole->crc32)) {
             try {

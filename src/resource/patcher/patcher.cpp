@@ -160,9 +160,9 @@ Task<std::shared_ptr<Patcher::Target>> Patcher::FetchTarget(std::stop_token stop
                 ValidateManifest(manifest, "update");
             }
             const bool isSameVersion = manifest.ResourceVersion() == base.ResourceVersion();
-            auto target = std::make_shared<Target>(
-                Target{.table = {.manifest = std::move(manifest)},
-                       .update = {.manifestFile = std::move(bytes)}});
+            auto target =
+                std::make_shared<Target>(Target{.table = {.manifest = std::move(manifest)},
+                                                .update = {.manifestFile = std::move(bytes)}});
             // Of the version that the device has, a second table is mostly of no use.
             if (!isSameVersion) {
                 Route(target->table, target->update, local, base, variants);
