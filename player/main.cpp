@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     // lets go of, and with a heap for each the memory freed in one serves only the other's next
     // allocations: under a game server's flood that kept some 3 MiB more resident, beyond anything
     // a bound counts. The allocator's per-thread caches keep the workers apart all the same.
-    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_ARENA_MAX, 1);  // NOLINT(concurrency-mt-unsafe): no other thread runs yet
     QL::Player::Outcome outcome;
     try {
         outcome = QL::Player::Main(argc, argv);

@@ -221,7 +221,7 @@ private:
         Network::INetClient* channel = network.GetChannel("game");
         if (!channel) {
             channel = &network.CreateChannel("game", record.serverIp(),
-                                             std::stoi(record.serverPort()), m_Protocol);
+                                             Protocol::ServerPort(record.serverPort()), m_Protocol);
         }
         const std::string server = Platform::Format("{0}:{1}", channel->Host(), channel->Port());
         // What the channel reports meanwhile says why the server did not answer, if it does not.

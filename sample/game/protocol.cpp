@@ -1,8 +1,10 @@
 #include "sample/game/protocol.h"
 
+#include <charconv>
 #include <stdexcept>
 
 #include "base/framework_log.h"
+#include "platform/runtime/composite_format.h"
 
 namespace SampleGame::Protocol {
 namespace {
@@ -36,6 +38,17 @@ public:
 };
 
 }  // namespace
+
+int ServerPort(std::string_view text) {
+    int port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535) {
+        throw std::invalid_argument(QL::Platform::Format(
+            "The login gave the game server's port as '{0}', which is no port from 1 to 65535.",
+            text));
+    }
+    return port;
+}
 
 Pooled<Message> Message::Create(int id, std::string text) {
     auto message = ReferencePool::Acquire<Message>();

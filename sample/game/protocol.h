@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/network/net_client.h"
 #include "sample/game/frame.h"
@@ -26,6 +27,10 @@ private:
     int m_Id = 0;
     std::string m_Text;
 };
+
+/// The game server's port, from the text that the login gave. Throws std::invalid_argument, naming
+/// the text, unless it is a whole number from 1 to 65535.
+[[nodiscard]] SAMPLE_PROTOCOL_API int ServerPort(std::string_view text);
 
 /// Gives a new channel the codec of frame.h, and hands each reply to the request that waits for
 /// it. A message of any other id is the channel's error, and the channel's errors are logged as

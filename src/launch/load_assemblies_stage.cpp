@@ -218,6 +218,10 @@ void GameMode_LoadAssemblies::HandOver(Procedure::ProcedureOwner& fsm) {
     if (!procedures) {
         throw FrameworkException("Component 'QL.ProcedureComponent' is not registered.");
     }
+    // The game's stages load as soon as they join the machine.
+    if (auto* resources = Launch::SystemResourceManager()) {
+        resources->HandOver();
+    }
     procedures->StartHotfixProcedure();
     Launch::Track("startLoadAssemble");
     if (!ChangeState(fsm, "GameMode_Preload")) {

@@ -11,36 +11,12 @@ using namespace Resource;
 using Platform::Task;
 using Utility::Text::Format;
 
-/// Travels with an awaited load as its user data. When the module lets go of it without a report,
-/// the task is cancelled.
 template <class T>
-struct TaskSourceRef final : IReference {
-    using Shared = std::shared_ptr<TaskSourceRef>;
-
-    [[nodiscard]] static Shared Create(std::string_view key) {
-        Shared record = ReferencePool::Acquire<TaskSourceRef>();
-        record->Key = key;
-        record->Utcs.emplace();
-        return record;
-    }
-
-    /// Null when the user data is no such record.
-    [[nodiscard]] static TaskSourceRef* Of(const std::any& userData) {
-        const auto* record = std::any_cast<Shared>(&userData);
-        return record ? record->get() : nullptr;
-    }
-
-    void Fail(std::string_view format, const std::string& name, LoadResourceStatus status,
-              const std::string& errorMessage) const {
-        Utcs->SetException(std::make_exception_ptr(
-            FrameworkException(Format(format, name, status, errorMessage))));
-    }
-
-    void Clear() override { Utcs.reset(); }
-
-    std::string Key;
-    std::optional<Platform::CompletionSource<T>> Utcs;
-};
+void Fail(const TaskSourceRef<T>& record, std::string_view format, const std::string& name,
+          LoadResourceStatus status, const std::string& errorMessage) {
+    record.Utcs->SetException(
+        std::make_exception_ptr(FrameworkException(Format(format, name, status, errorMessage))));
+}
 
 struct State {
     Platform::Handle<IResourceManager> impl;
@@ -67,7 +43,7 @@ TaskSourceRef<Bytes>* EndBinaryLoad(const std::any& userData) {
 
 Task<AssetHandle> StartAssetLoad(const std::string& assetName, int priority) {
     IResourceManager& impl = Impl("Default LoadAssetCallbacks is not initialized.");
-    const auto record = TaskSourceRef<AssetHandle>::Create(assetName);
+    const auto record = TaskSourceRef<AssetHandle>::Create(assetName, {});
     impl.LoadAsset(GetAssetPath(assetName),
                    LoadAssetCallbacks(DefaultOnLoadAssetSucceed, DefaultOnLoadAssetFailed),
                    {.priority = priority, .userData = record});
@@ -79,7 +55,7 @@ Task<Bytes> StartBinaryLoad(const std::string& binaryName) {
     auto& inFlight = TheState().loadBinaryTcs[binaryName];
     auto record = inFlight.lock();
     if (!record) {
-        inFlight = record = TaskSourceRef<Bytes>::Create(binaryName);
+        inFlight = record = TaskSourceRef<Bytes>::Create(binaryName, {});
         impl.LoadBinary(GetAssetPath(binaryName),
                         LoadBinaryCallbacks(DefaultOnLoadBinarySucceed, DefaultOnLoadBinaryFailed),
                         record);
@@ -99,7 +75,7 @@ void DefaultOnLoadAssetSucceed(const std::string& /*assetName*/, const AssetHand
 void DefaultOnLoadAssetFailed(const std::string& assetName, LoadResourceStatus status,
                               const std::string& errorMessage, const std::any& userData) {
     if (auto* record = TaskSourceRef<AssetHandle>::Of(userData)) {
-        record->Fail("Load Asset-{0} failed. {1}-{2}", assetName, status, errorMessage);
+        Fail(*record, "Load Asset-{0} failed. {1}-{2}", assetName, status, errorMessage);
     }
 }
 
@@ -113,7 +89,7 @@ void DefaultOnLoadBinarySucceed(const std::string& /*binaryName*/, Bytes bytes, 
 void DefaultOnLoadBinaryFailed(const std::string& binaryName, LoadResourceStatus status,
                                const std::string& errMsg, const std::any& userData) {
     if (auto* record = EndBinaryLoad(userData)) {
-        record->Fail("Load Binary-{0} failed. {1}-{2}", binaryName, status, errMsg);
+        Fail(*record, "Load Binary-{0} failed. {1}-{2}", binaryName, status, errMsg);
     }
 }
 

@@ -48,8 +48,35 @@ void UnloadScene(std::string_view sceneName, const Resource::UnloadSceneCallback
 void LoadBinary(std::string_view binaryAssetName, const Resource::LoadBinaryCallbacks& callbacks,
                 std::any userData = {});
 
+/// The user data of an awaited load, as the callbacks below read it: a shared pointer to the
+/// record, which returns to the reference pool when the last copy goes. When the module lets go of
+/// it without a report, its task is cancelled. `Key` names the binary of a shared binary load.
+template <class T>
+struct TaskSourceRef final : IReference {
+    using Shared = std::shared_ptr<TaskSourceRef>;
+
+    [[nodiscard]] static Shared Create(std::string key, Platform::CompletionSource<T> utcs) {
+        Shared record = ReferencePool::Acquire<TaskSourceRef>();
+        record->Key = std::move(key);
+        record->Utcs = std::move(utcs);
+        return record;
+    }
+
+    /// Null when the user data is no such record.
+    [[nodiscard]] static TaskSourceRef* Of(const std::any& userData) {
+        const auto* record = std::any_cast<Shared>(&userData);
+        return record ? record->get() : nullptr;
+    }
+
+    void Clear() override { Utcs.reset(); }
+
+    std::string Key;
+    std::optional<Platform::CompletionSource<T>> Utcs;
+};
+
 /// The callbacks of the awaited loads, which the game may put in holders of its own. Each acts on
-/// the user data of an awaited load alone, and leaves any other as it is.
+/// the user data of an awaited load alone, a TaskSourceRef of AssetHandle or of Bytes, and leaves
+/// any other as it is.
 void DefaultOnLoadAssetSucceed(const std::string& assetName, const AssetHandle& asset,
                                float duration, const std::any& userData);
 void DefaultOnLoadAssetFailed(const std::string& assetName, Resource::LoadResourceStatus status,

@@ -75,6 +75,7 @@ void ResourceManager::OnCreate(CreateParameters createParam) {
     if (!m_Parts) {
         m_Parts = std::make_unique<Parts>();
     }
+    m_Parts->catalog.isLaunching = true;
     StartOver();
 }
 
@@ -141,6 +142,10 @@ void ResourceManager::StartPatch(std::string remoteVersionUri) {
 
 void ResourceManager::UpdateResource(const ResourceInfo& resourceInfo) {
     Created().patcher.UpdateResource(resourceInfo);
+}
+
+void ResourceManager::HandOver() {
+    Created().catalog.isLaunching = false;
 }
 
 Platform::Task<bool> ResourceManager::CheckDamage(std::string_view binaryAssetName) {
@@ -326,7 +331,7 @@ void ResourceManager::LoadBinary(std::string_view binaryAssetName,
         .Forget();
 }
 
-Bytes ResourceManager::LoadBinaryFromFileSystem(std::string_view binaryAssetName) {
+std::optional<Bytes> ResourceManager::LoadBinaryFromFileSystem(std::string_view binaryAssetName) {
     return Created().binaries.LoadBinaryFromFileSystem(BinaryName(binaryAssetName));
 }
 

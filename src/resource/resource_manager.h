@@ -64,6 +64,11 @@ public:
     /// Starts the download of an on-demand resource, from the CDN of the last patch.
     void UpdateResource(const ResourceInfo& resourceInfo);
 
+    /// The launch hands over to the game's code. Until then an asset that needs what the sandbox
+    /// lacks, and cannot fetch yet, loads from the package's older copy; the loads that start from
+    /// now on fail or wait instead. Until the next OnCreate.
+    void HandOver();
+
     /// For a binary that was read and then failed its reader's own check, such as a signature:
     /// whether its file in the sandbox is not what its manifest describes. Then it is dropped and
     /// on its way back, as a file that does not load is. Throws FrameworkException for one that
@@ -133,7 +138,8 @@ public:
     [[nodiscard]] int GetBinaryLength(std::string_view binaryAssetName) const override;
     void LoadBinary(std::string_view binaryAssetName, const LoadBinaryCallbacks& callbacks,
                     std::any userData = {}) override;
-    [[nodiscard]] Bytes LoadBinaryFromFileSystem(std::string_view binaryAssetName) override;
+    [[nodiscard]] std::optional<Bytes> LoadBinaryFromFileSystem(
+        std::string_view binaryAssetName) override;
     int LoadBinaryFromFileSystem(std::string_view binaryAssetName, ByteSpan buffer,
                                  FileSystem::BufferRange range = {}) override;
     void SetVariantRules(const std::vector<VariantRule>& rules) override;

@@ -67,8 +67,10 @@ public:
                             std::any userData = {}) = 0;
 
     /// For a binary in a container; anything else throws FrameworkException. The second form reads
-    /// as much of its beginning as fits, and answers how much.
-    [[nodiscard]] virtual Bytes LoadBinaryFromFileSystem(std::string_view binaryAssetName) = 0;
+    /// as much of its beginning as fits, and answers how much. A container that lacks the entry
+    /// gives nothing, and 0.
+    [[nodiscard]] virtual std::optional<Bytes> LoadBinaryFromFileSystem(
+        std::string_view binaryAssetName) = 0;
     virtual int LoadBinaryFromFileSystem(std::string_view binaryAssetName, ByteSpan buffer,
                                          FileSystem::BufferRange range = {}) = 0;
 

@@ -17,7 +17,7 @@ void StoreSettings::Describe(Platform::TypeBuilder& type) {
 
 void AttributionDefine::Describe(Platform::TypeBuilder& type) {
     type.Field("appToken", &AttributionDefine::Token)
-        .Field("eventTokens", &AttributionDefine::EventMap);
+        .Field("eventTokens", &AttributionDefine::EventTokens);
 }
 
 void AdMediationDefine::Describe(Platform::TypeBuilder& type) {

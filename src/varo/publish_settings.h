@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/type_traits.h"
 #include "varo/callback.h"
@@ -32,9 +34,26 @@ struct StoreSettings {
 };
 
 struct AttributionDefine {
+    // clang-format off
+    /// The events that go to the attribution service. Others are not sent, whatever the settings
+    /// say.
+    static constexpr std::array<std::string_view, 37> EventNames = {
+        "Login", "agree", "disagree", "accesssure",
+        "analstart", "analyzesucc", "analyzefailed", "resourcestart",
+        "resourcefailed", "Loading", "guestsucc", "Visitorlogin",
+        "accountreg", "registerID", "accountfinish", "accountlogin",
+        "Registration", "agreeUA", "disagreeUA", "startLoadAssemble",
+        "enterPreload", "enterLogin", "changeAccountLogin", "directLogin",
+        "sdkLogin", "accountLogin", "guestLogin", "loginWeb",
+        "createGameConnect", "auth", "role_create", "yombBind",
+        "bindSuccessOSKARET", "bindSuccessWEIXIN", "bindSuccessAPPLE_ID", "bindSuccessGOOGLE",
+        "bindSuccessFACEBOOK",
+    };
+    // clang-format on
+
     std::string Token;
-    /// Events without a token are not sent.
-    EventTable EventMap;
+    /// The account's token of each event, by its name. An event without one is not sent.
+    EventTable EventTokens;
 
     static void Describe(Platform::TypeBuilder& type);
 };
@@ -62,7 +81,8 @@ struct CustomerServiceDefine {
 struct PublishSettings {
     WebAddresses accountService;
     /// The longest answer of the account service, in bytes. A longer one is cut off and refused.
-    std::uint64_t accountAnswerLimit = std::uint64_t{4} << 20;
+    /// It bounds the values that an answer may hold too (WebManager::MostAnswerValues).
+    std::uint64_t accountAnswerLimit = std::uint64_t{1} << 20;
     StoreSettings stores;
     AttributionDefine attribution;
     AdMediationDefine adMediation;

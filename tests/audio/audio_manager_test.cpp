@@ -100,7 +100,9 @@ public:
     }
     [[nodiscard]] int GetBinaryLength(std::string_view) const override { return -1; }
     void LoadBinary(std::string_view, const Resource::LoadBinaryCallbacks&, std::any) override {}
-    [[nodiscard]] Bytes LoadBinaryFromFileSystem(std::string_view) override { return {}; }
+    [[nodiscard]] std::optional<Bytes> LoadBinaryFromFileSystem(std::string_view) override {
+        return {};
+    }
     int LoadBinaryFromFileSystem(std::string_view, ByteSpan, FileSystem::BufferRange) override {
         return 0;
     }
@@ -351,6 +353,43 @@ TEST_F(AudioModule, WhatIsNoClipOrFailsIsHandedBackOrReported) {
     const Trace errors = TakeErrors();
     ASSERT_EQ(errors.size(), 1U);
     EXPECT_THAT(errors[0], HasSubstr("missing.wav"));
+}
+
+TEST_F(AudioModule, APausedPlayerIsSilentAndResumesFadingInToItsVolume) {
+    auto& source = Platform::SceneObject::Create().AddComponent<Platform::AudioSource>();
+    AudioPlayerHelper player(&source);
+    audio.RegisterExternalSource(player, AudioGroup::Effect);
+    std::vector<std::int16_t> samples(10 * Frequency);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = (i / 24) % 2 ? 16384 : -16384;
+    }
+    Platform::AudioClip clip("tone", 1, Frequency, std::move(samples));
+    player.SetVolume(0.5F);
+    player.Play(&clip, 0);
+    Frames(2);
+    std::ignore = Level();
+    Frames(1);
+    const float playing = Level();
+    ASSERT_GT(playing, 0.01F);
+
+    player.Pause();
+    Frames(2);
+    std::ignore = Level();
+    Frames(1);
+    EXPECT_LT(Level(), 1e-4F);
+    // 0.2 s of fade in frames of 0.05 s, heard a frame later: rising, then at the volume again.
+    player.Resume(0.2F);
+    std::vector<float> levels;
+    for (int i = 0; i < 7; ++i) {
+        Frames(1);
+        levels.push_back(Level());
+    }
+    EXPECT_LT(levels[1], levels[2]);
+    EXPECT_LT(levels[2], levels[3]);
+    EXPECT_LT(levels[1], playing * 0.8F);
+    EXPECT_NEAR(levels[6], playing, playing * 0.01F);
+    EXPECT_NEAR(player.Volume(), 0.5F, 1e-6F);
+    audio.UnRegisterExternalSource(player, AudioGroup::Effect);
 }
 
 TEST_F(AudioModule, ExternalSourcesAreRoutedToTheirGroup) {

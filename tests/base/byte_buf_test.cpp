@@ -177,6 +177,7 @@ TEST(ByteBuf, SegmentsMoveTheirFirstBytesToTheEnd) {
     EXPECT_EQ(failure("F0 00 00 00 00"), "exceed max size");
     EXPECT_EQ(failure("80 02 01"), "segment data not enough");
     EXPECT_EQ(failure("EF FF FF FF"), "segment data not enough");
+    EXPECT_EQ(failure("E0 00"), "segment data not enough");
 }
 
 TEST(ByteBuf, InPlaceReadsMoveOnOnlyWhenTheyHaveAWholeBody) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/json.h"
 #include "platform/runtime/math.h"
 #include "platform/runtime/type_builder.h"
@@ -110,6 +112,30 @@ TEST(Json, RefusesTextThatIsMalformedOrDoesNotFit) {
         EXPECT_FAILS(ToObject<Node>(text),
                      "Can not convert to object with exception '" + problem + "'.");
     }
+}
+
+TEST(Json, TakesNoMoreValuesThanItIsAllowed) {
+    // Each array and object is a value beside what it holds; a key that comes again still counts.
+    const std::pair<std::string_view, bool> cases[] = {
+        {"[0, 0]", true},
+        {"[0, 0, 0]", false},
+        {R"({"a": {}, "b": []})", true},
+        {R"({"a": [[]]})", true},
+        {R"({"a": {}, "b": [1]})", false},
+        {R"({"a": 1, "a": 2})", true},
+        {R"({"a": 1, "a": 2, "a": 3})", false},
+        {R"("text")", true},
+    };
+    const auto failureOf = [](std::string_view text, std::size_t mostValues) {
+        return FailureOf<Platform::JsonError>(
+            [&] { std::ignore = Platform::ParseJson(text, mostValues); });
+    };
+    for (const auto& [text, isTaken] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(failureOf(text, 3),
+                  isTaken ? "(nothing was thrown)" : "The JSON text holds more than 3 values.");
+    }
+    EXPECT_EQ(failureOf("null", 0), "The JSON text holds more than 0 values.");
 }
 
 TEST(Json, WrapsWhatAHelperThrowsUnlessItIsTheFrameworksOwn) {

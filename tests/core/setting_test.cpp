@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view File = "PlayerSetting.dat";
 
+using Platform::Console::Severity;
 using Settings = SettingsFixture;
 
 TEST_F(Settings, HaveTheirStoredForm) {
@@ -190,6 +191,9 @@ TEST_F(Settings, KeepTheirValuesWhenTheFileIsBroken) {
         data.Write(File, file);
         EXPECT_FALSE(settings.Load()) << ::testing::PrintToString(file);
         EXPECT_THAT(settings.GetAllSettingNames().value(), ElementsAre("kept"));
+        EXPECT_THAT(
+            TakeLog(Severity::Warning),
+            ElementsAre(HasSubstr("The settings in '" + data / File + "' can not be read: ")));
     }
     EXPECT_TRUE(settings.Save());
 }
@@ -199,6 +203,7 @@ TEST_F(Settings, DoNotSaveOverAFileThatTheDiskFailedToGive) {
     // A link to itself cannot be opened.
     std::filesystem::create_symlink(File, data / File);
     EXPECT_FALSE(settings.Load());
+    EXPECT_THAT(TakeLog(Severity::Warning), ElementsAre(HasSubstr(std::string(File))));
     std::filesystem::remove(data / File);
     EXPECT_FALSE(settings.Save());
     EXPECT_TRUE(settings.Load() && settings.Save());

@@ -2,9 +2,11 @@
 #include <semaphore>
 #include <thread>
 
+#include "core/event_manager.h"
 #include "desktop/http_client.h"
 #include "platform/runtime/memory_stream.h"
 #include "platform/scene/application.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
 #include "platform/services/service.h"
 #include "resource/download/download_manager.h"
@@ -413,14 +415,27 @@ TEST_F(Patching, TheLaunchScreenLoadsWhateverItsLastVersionDependsOn) {
     Version withoutVariant = VersionOf(3);
     withoutVariant.resources.push_back(Holding("", {.name = "font", .variant = "tw"}));
     withoutVariant.resources[0].dependencies = {"font.tw.res"};
-    for (const Version& version : {withoutVariant, onDemand}) {
+    const auto relaunch = [&](const Version& version) {
         Publish(version);
         Launch();
         ASSERT_EQ(Patch(), "Completed");
         Launch();
         EXPECT_EQ(Load("screen"), "screen 1");
+        // The game's code is told what the launch screen did without.
+        resources->HandOver();
+    };
+    relaunch(withoutVariant);
+    EXPECT_FAILS(Res::LoadAsset("Assets/screen", LoadAssetCallbacks([](const auto&...) {})),
+                 "cannot find resource font.cn.res");
+    relaunch(onDemand);
+    const auto waiting = BeginLoad("screen");
+    for (int frame = 0; frame < 10; ++frame) {
+        Frame();
     }
+    EXPECT_FALSE(waiting.IsDone());
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("later.res. No patch has named the CDN")));
     EXPECT_EQ(Patch(), "Skipped");
+    EXPECT_EQ(Finish(waiting), "screen 2");
     EXPECT_EQ(Load("screen"), "screen 2");
 
     // Only the dependency changes, under an asset that is in use.
@@ -433,6 +448,30 @@ TEST_F(Patching, TheLaunchScreenLoadsWhateverItsLastVersionDependsOn) {
     ASSERT_EQ(Patch(), "Completed");
     EXPECT_EQ(Finish(Res::LoadAsset("Assets/screen")), held);
     EXPECT_EQ(Load("extra"), "extra 2");
+}
+
+TEST_F(Patching, FromTheHandOverOnALoadOfWhatTheSandboxLostFailsUntilAPatchMendsIt) {
+    LaunchAndPatchTo(2);
+    Quit();
+    // As a kill in mid-apply leaves it: the manifest names a file that is gone.
+    ASSERT_TRUE(fs::remove(directory / "data/Sandbox/screen.res"));
+    Intercept([](HttpCall& call) {
+        call.Reply(500, "Sorry");
+        return true;
+    });
+    Launch();
+    const auto launching = BeginLoad("screen");
+    resources->HandOver();
+    EXPECT_EQ(Load("screen"), "NotExist-Check Asset Assets/screen Failed.");
+    EXPECT_EQ(Finish(launching), "screen 1");
+    EXPECT_EQ(Patch(), "Failed");
+    EXPECT_EQ(Load("screen"), "NotExist-Check Asset Assets/screen Failed.");
+    EXPECT_EQ(Res::HasAsset("Assets/screen"), HasAssetResult::NotReady);
+    std::ignore = TakeErrors();
+
+    Intercept(nullptr);
+    EXPECT_EQ(Patch(), "Completed");
+    EXPECT_EQ(Load("screen"), "screen 2");
 }
 
 TEST_F(Patching, ADiskThatFailsInMidApplyFailsThePatchAndServesNothingWrong) {
@@ -665,6 +704,48 @@ TEST_F(Patching, AnOnDemandResourceIsFetchedOnceAndItsLoadsOutwaitEverything) {
     EXPECT_THAT(errors, ElementsAre(HasSubstr("HTTP 404")));
     Publish(VersionOf(2));
     ExpectVersion(2);
+}
+
+// Each file's progress carries the download manager's speed at the time, in kilobytes a second.
+TEST_F(Patching, EachFilesProgressCarriesTheSpeedInKilobytesASecond) {
+    Publish(VersionOf(2));
+    Launch();
+    Intercept([this](HttpCall& call) {
+        if (call.target.ends_with("code.res")) {
+            goOn.acquire();
+        }
+        return false;
+    });
+    const auto& downloads = FrameworkEntry::GetModule<Download::IDownloadManager>();
+    struct Progress {
+        int count = 0;
+        int total = 0;
+        float speed = 0;
+        float managersSpeed = 0;
+    };
+    std::vector<Progress> progress;
+    FrameworkEntry::GetModule<Event::IEventManager>().Subscribe(
+        Evt_DownloadFilesProgress::s_EventId, [&](const std::any&, Event::GameEventArgs& args) {
+            const auto& e = static_cast<Evt_DownloadFilesProgress&>(args);
+            progress.push_back({e.CurrentDownloadCount, e.TotalDownloadCount, e.DownloadSpeed,
+                                downloads.CurrentSpeed()});
+        });
+    events.clear();
+    resources->StartPatch(cdn.Url());
+    FramesUntil(
+        [&] { return !progress.empty() && progress.back().count == progress.back().total - 1; });
+    // No time has passed in the frames so far, and a second passes while the last file waits.
+    EXPECT_EQ(progress.back().speed, 0);
+    for (int frame = 0; frame < 2; ++frame) {
+        Platform::FrameLoop::Step(0);
+        FrameworkEntry::Update(0.5F, 0.5F);
+    }
+    EXPECT_GT(downloads.CurrentSpeed(), 0);
+    goOn.release();
+    EXPECT_EQ(AwaitPatchEnd(), "Completed");
+    ASSERT_EQ(progress.back().count, progress.back().total);
+    EXPECT_GT(progress.back().speed, 0);
+    EXPECT_EQ(progress.back().speed, progress.back().managersSpeed / 1024);
 }
 
 TEST_F(Patching, OnDemandDownloadsKeepOutOfAPatchsWay) {

@@ -240,9 +240,10 @@ TEST_F(Loading, AnEntryThatItsContainerLacksDoesNotExist) {
     EXPECT_EQ(Load("file"), "NotExist-Failed to load ab from " + directory / "package/pack.pak");
     EXPECT_EQ(Load("memory"), "NotExist-Failed to load ab from memory");
     EXPECT_EQ(Load("bytes"), "NotExist-load Assets/bytes failed.");
-    Bytes buffer(4);
-    EXPECT_FAILS(resources->LoadBinaryFromFileSystem("Assets/bytes", buffer),
-                 "Can not load binary 'Assets/bytes' from file system which is not exist.");
+    Bytes buffer(4, '.');
+    EXPECT_EQ(resources->LoadBinaryFromFileSystem("Assets/bytes"), std::nullopt);
+    EXPECT_EQ(resources->LoadBinaryFromFileSystem("Assets/bytes", buffer), 0);
+    EXPECT_EQ(AsText(buffer), "....");
 }
 
 TEST_F(Loading, BinariesTellWhereTheyAreAndCanBeReadInPart) {
@@ -300,12 +301,38 @@ TEST_F(Loading, AnAwaitedLoadThatFailsSaysWhyAndGivesItsRecordBack) {
                  "Assets/Works/Resource/Audio/x.wav Failed.");
     EXPECT_EQ(AwaitedRecords(), 0);
 
-    // In a holder of the game's own, they leave user data of another kind alone.
+    // In a holder of the game's own, they complete the game's record, and leave user data of
+    // another kind alone.
+    const LoadAssetCallbacks own(Res::DefaultOnLoadAssetSucceed, Res::DefaultOnLoadAssetFailed);
+    const auto loadOwn = [&](const std::string& name) {
+        Platform::CompletionSource<AssetHandle> source;
+        auto loaded = source.GetTask();
+        Res::LoadAsset(
+            name, own,
+            {.userData = Res::TaskSourceRef<AssetHandle>::Create(name, std::move(source))});
+        return loaded;
+    };
+    const AssetHandle asset = Finish(loadOwn("Assets/a"));
+    EXPECT_NE(dynamic_cast<Platform::TextAsset*>(asset.Get()), nullptr);
+    Res::UnloadAsset(asset);
+    EXPECT_FAILS(Finish(loadOwn("Assets/b")),
+                 "Load Asset-Assets/b failed. NotExist-Check Asset Assets/b Failed.");
+    EXPECT_EQ(AwaitedRecords(), 0);
     const std::any other = 5;
     Res::DefaultOnLoadAssetSucceed("a", {}, 0, other);
     Res::DefaultOnLoadAssetFailed("a", LoadResourceStatus::NotExist, "", other);
     Res::DefaultOnLoadBinarySucceed("a", {}, 0, other);
     Res::DefaultOnLoadBinaryFailed("a", LoadResourceStatus::NotExist, "", other);
+}
+
+TEST(SceneName, IsTheLastPartWithoutItsExtensionAndNoneCannotLoad) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Scenes/Main.orvex", "Main"}, {"Main", "Main"}, {"Scenes/", ""}, {".orvex", ".orvex"}};
+    for (const auto& [assetName, sceneName] : cases) {
+        EXPECT_EQ(LoadResourceApi::GetSceneName(assetName), sceneName) << assetName;
+    }
+    EXPECT_FAILS(LoadResourceApi::LoadSceneAsync({}, "Scenes/", {}, {}).Result(),
+                 "Scene name 'Scenes/' is invalid.");
 }
 
 TEST(ResourceModule, FindsNothingBeforeItIsCreated) {

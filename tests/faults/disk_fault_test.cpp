@@ -67,7 +67,7 @@ protected:
         } else {
             faults += FailureFaults(faulty);
         }
-        faults += SettingsDamage(data);
+        faults += SettingsDamage(data) + RepairFaults(data);
         faults += HealthyLaunchFaults(data, services.AccountUrl(), Cdn());
         return faults.empty()
                    ? std::string()

@@ -16,6 +16,7 @@
 #include "resource/file_system/common_file_system_stream.h"
 #include "resource/file_system/container.h"
 #include "resource/manifest/manifest_file.h"
+#include "sample/services.h"
 
 namespace QL::Testing {
 
@@ -41,6 +42,17 @@ PlayerProcess::Finished LaunchPlayer(const std::string& data, const std::string&
                                           "60"};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return RunPlayer(arguments, launcher);
+}
+
+std::string RepairFaults(const std::string& data) {
+    // Nothing listens on port 1.
+    Sample::SampleServices refusing{{.cdnUrl = "http://127.0.0.1:1"}};
+    const auto launch = LaunchPlayer(data, refusing.AccountUrl(), {QL_REPAIR_PROBE_PATH}, 30);
+    if (launch.status == 0 && launch.out == "launch screen\nrepair panel\n") {
+        return {};
+    }
+    return Format("the launch whose patch failed ended with {0}, having shown:\n{1}and said:\n{2}",
+                  launch.status, launch.out, launch.err);
 }
 
 bool HandedOverWell(const PlayerProcess::Finished& launch) {

@@ -37,6 +37,11 @@ inline constexpr std::string_view HandedOver = "has taken over the launch.";
 /// What a failed launch has to do: give a reason, and report no success. Empty when it did.
 [[nodiscard]] std::string FailureFaults(const PlayerProcess::Finished& launch);
 
+/// What the launch on `data` did wrong whose patch fails, against a CDN that refuses every
+/// connection: it has to show its launch screen, and then, when its repair button is pressed, the
+/// repair panel. Empty when it did.
+[[nodiscard]] std::string RepairFaults(const std::string& data);
+
 /// What the healthy launches after a faulty one on `data` did wrong: one of two has to hand over,
 /// and the sandbox then has to be what the CDN's platform folder `cdn` publishes, and the settings
 /// whole. Empty when they are.

@@ -2,8 +2,12 @@
 #include <fstream>
 #include <future>
 
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
 #include "faults/fault_support.h"
 #include "platform/runtime/composite_format.h"
+#include "platform/runtime/json.h"
 #include "platform/runtime/scope_exit.h"
 #include "sample/game/frame.h"
 #include "sample/services.h"
@@ -12,8 +16,9 @@
 #include "support/http_server.h"
 #include "support/temp_directory.h"
 
-// Peers that send without end: the launch holds no more than its bounds, its frames go on, it
-// says why it waits, and the next healthy launch hands over.
+// Peers that send without end, or answers that cost more than they are long: the launch holds no
+// more than its bounds, its frames go on, it says why it waits, and the next healthy launch hands
+// over.
 namespace QL::Testing {
 namespace {
 
@@ -114,13 +119,168 @@ TEST_P(AccountServiceFault, IsCutOffAtTheLimitAndTheLaunchSaysWhyItWaits) {
     EXPECT_EQ(FailureFaults(measured.launch), "");
     EXPECT_EQ(LastLine(measured.launch.err),
               Format("ql-player: the last warning: The request to {0}/version failed: The answer "
-                     "is refused: it is longer than 4194304 bytes.",
+                     "is refused: it is longer than 1048576 bytes.",
                      faulty.Url()));
     ExpectBounded(measured);
     EXPECT_EQ(HealthyLaunchFaults(data, services.AccountUrl(), FirstCdn + "/Android"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AccountServiceFault, ::testing::ValuesIn(AccountCases()),
+                         [](const auto& test) { return test.param.name; });
+
+/// The longest answer that the default limit lets through, and the most values that it may hold.
+constexpr std::size_t AnswerLimit = 1 << 20;
+constexpr std::size_t MostAnswerValues = 16384;
+
+/// What a launch may hold above a healthy one while it reads an answer that the limit lets through.
+/// Measured over 5 launches of each case, three side by side: the most that an answer may hold
+/// came to between +2.0 and +5.2 MiB, and answers refused for their values to below a healthy
+/// launch's peak, which they do not reach. Without the bound on values those came to +24 MiB.
+constexpr long AnswerAllowanceKib = 16 << 10;
+
+std::size_t ValuesOf(const Platform::Json& json) {
+    std::size_t values = 1;
+    if (json.is_structured()) {
+        for (const auto& inner : json) {
+            values += ValuesOf(inner);
+        }
+    }
+    return values;
+}
+
+/// The sample's account service behind a front that swells the answer to one path. The start-up
+/// information names the front as the host of every later request, so that it sees those too.
+class SwellingFront {
+public:
+    /// The swollen answer, from the service's.
+    using Swell = std::function<std::string(Platform::Json answer)>;
+
+    SwellingFront(std::string behind, std::string path, Swell swell)
+        : m_Behind(std::move(behind)),
+          m_Path(std::move(path)),
+          m_Swell(std::move(swell)),
+          m_Server([this](HttpCall& call) { Serve(call); }) {
+        m_Url.set_value(m_Server.Url());
+    }
+
+    [[nodiscard]] std::string Url() const { return m_Server.Url(); }
+
+private:
+    void Serve(HttpCall& call) {
+        httplib::Client client(m_Behind);
+        const auto answer = client.Post(call.target, call.body, call.Header("Content-Type"));
+        if (!answer) {
+            call.Reply(502, "The account service did not answer.");
+            return;
+        }
+        Platform::Json body = Platform::Json::parse(answer->body);
+        if (call.target == "/version") {
+            const std::shared_future<std::string> address = m_Address;
+            body["content"]["url"] = body["content"]["active"] = address.get();
+        }
+        call.Reply(answer->status, call.target == m_Path ? m_Swell(std::move(body)) : body.dump(),
+                   "Content-Type: application/json\r\n");
+    }
+
+    const std::string m_Behind;
+    const std::string m_Path;
+    const Swell m_Swell;
+    /// Known once the server is, which may already be serving.
+    std::promise<std::string> m_Url;
+    const std::shared_future<std::string> m_Address = m_Url.get_future().share();
+    HttpServer m_Server;
+};
+
+/// A successful answer whose content is a list of `element` as long as the limit lets it be.
+std::string ListAnswer(std::string_view element) {
+    const std::string head = R"({"code":0,"msg":"","content":[)";
+    std::string answer = head;
+    answer.reserve(AnswerLimit);
+    while (answer.size() + element.size() + 1 + 2 <= AnswerLimit) {
+        answer.append(answer.size() == head.size() ? "" : ",").append(element);
+    }
+    return answer + "]}";
+}
+
+/// The answer with members beside those of its content, as many as it may hold, with keys that
+/// make it as long as the limit lets it be: the most that an answer can cost.
+std::string FullestAnswer(Platform::Json answer) {
+    const std::size_t members = MostAnswerValues - ValuesOf(answer);
+    // Each member is "<key>":0, beside the comma.
+    const std::size_t keyLength = (AnswerLimit - answer.dump().size()) / members - 5;
+    Platform::Json& content = answer["content"];
+    for (std::size_t i = 0; i < members; ++i) {
+        std::string key = std::to_string(i);
+        content[key.insert(0, keyLength - key.size(), 'k')] = 0;
+    }
+    EXPECT_EQ(ValuesOf(answer), MostAnswerValues);
+    std::string text = answer.dump();
+    EXPECT_LE(text.size(), AnswerLimit);
+    EXPECT_GT(text.size(), AnswerLimit - members);
+    return text;
+}
+
+struct AnswerCase {
+    std::string name;
+    std::string path;
+    /// What the request is called in the log.
+    std::string request;
+    SwellingFront::Swell swell;
+    /// Empty when the answer is taken.
+    std::string problem;
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* out) {
+    *out << answer.name;
+}
+
+std::vector<AnswerCase> AnswerCases() {
+    const auto zeros = [](const Platform::Json& /*answer*/) { return ListAnswer("0"); };
+    const auto empties = [](const Platform::Json& /*answer*/) { return ListAnswer("{}"); };
+    const std::string tooMany =
+        Format("The JSON text holds more than {0} values.", MostAnswerValues);
+    std::vector<AnswerCase> cases;
+    for (const auto& [path, request] :
+         {std::pair("/version", "Info"), std::pair("/yomb/guest/login", "Guest")}) {
+        const std::string name = request == std::string("Info") ? "StartUp" : "GuestLogin";
+        cases.push_back({name + "OfZeros", path, request, zeros, tooMany});
+        cases.push_back({name + "OfEmptyObjects", path, request, empties, tooMany});
+        cases.push_back({name + "OfTheMostValues", path, request, FullestAnswer, ""});
+    }
+    return cases;
+}
+
+class AccountAnswerFault : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AccountAnswerFault, IsHeldToItsBoundAndOnePastItIsRefusedWithItsAddressAndWhy) {
+    const AnswerCase& answer = GetParam();
+    const Sample::SampleServices services{{.cdnRoot = FirstCdn}};
+    const SwellingFront front(services.AccountUrl(), answer.path, answer.swell);
+    const TempDirectory directory;
+    const std::string data = directory / "data";
+
+    // The game's code logs in after the hand-over.
+    const bool isTaken = answer.problem.empty();
+    const Measured measured = Launch(data, front.Url(), "done", isTaken ? 60 : 12);
+    if (isTaken) {
+        EXPECT_EQ(measured.launch.status, 0) << measured.launch.out << measured.launch.err;
+        EXPECT_THAT(measured.launch.out, HasSubstr("The launch is done."));
+    } else {
+        EXPECT_EQ(FailureFaults(measured.launch), "");
+        EXPECT_EQ(LastLine(measured.launch.err),
+                  Format("ql-player: the last error: The answer to '{0}' from {1}{2} is dropped: "
+                         "{3}",
+                         answer.request, front.Url(), answer.path, answer.problem))
+            << measured.launch.out << measured.launch.err;
+    }
+    const long healthy = HealthyPeakKib();
+    EXPECT_LE(measured.peakKib, healthy + AnswerAllowanceKib) << "healthy: " << healthy << " KiB";
+    std::cout << Format("peak resident memory: {0} KiB, a healthy launch's {1} KiB\n",
+                        measured.peakKib, healthy);
+    EXPECT_EQ(HealthyLaunchFaults(data, services.AccountUrl(), FirstCdn + "/Android"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, AccountAnswerFault, ::testing::ValuesIn(AnswerCases()),
                          [](const auto& test) { return test.param.name; });
 
 /// A game server that answers nothing until the game has taken over, and then misbehaves. The
@@ -200,6 +360,20 @@ TEST(GameServerFaults, APeerThatStopsReadingClosesTheChannelAtTheBoundAndTheLaun
         << measured.launch.err;
     EXPECT_THAT(measured.launch.out, HasSubstr("The sending game is done."));
     ExpectBounded(measured);
+}
+
+TEST(GameServerFaults, APortThatIsNoneFailsTheLaunchAndIsNamed) {
+    const Sample::SampleServices services({.cdnRoot = FirstCdn});
+    const Sample::AccountService accounts(
+        {.cdnUrl = services.CdnUrl(), .gameServer = "ws://127.0.0.1", .gamePort = 70000});
+    const TempDirectory directory;
+    const Measured measured = Launch(directory / "data", accounts.Url(), "done", 10);
+    EXPECT_EQ(FailureFaults(measured.launch), "");
+    EXPECT_THAT(measured.launch.out, HasSubstr(HandedOver));
+    EXPECT_EQ(LastLine(measured.launch.err),
+              "ql-player: the last error: std.invalid_argument: The login gave the game server's "
+              "port as '70000', which is no port from 1 to 65535.")
+        << measured.launch.out << measured.launch.err;
 }
 
 TEST(GameServerFaults, PacketsWithoutAHandlerHoldNothingUp) {

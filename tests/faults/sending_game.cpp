@@ -69,7 +69,7 @@ private:
         co_await std::move(loggingIn);
         const auto& record = VARO::Varo::ServerConfig();
         Network::INetClient& channel = _G::NetworkManager()->CreateChannel(
-            "game", record.serverIp(), std::stoi(record.serverPort()), m_Protocol);
+            "game", record.serverIp(), Protocol::ServerPort(record.serverPort()), m_Protocol);
         // Shared with the handler, which the channel may call after the stage has gone.
         channel.ConnectionErrorHandler().Add(
             [closed = m_IsClosed](const std::any&, Network::ConnectionErrorEventArgs&) {

@@ -66,7 +66,7 @@ protected:
         } else if (!IsDone(killed)) {
             faults += "the launch that was not killed did not end well\n";
         }
-        faults += SettingsDamage(data) + TornSettings(data, after);
+        faults += SettingsDamage(data) + TornSettings(data, after) + RepairFaults(data);
 
         std::string last;
         bool isDone = false;

@@ -171,9 +171,9 @@ Launching::Launching() {
         Platform::FromJsonText(Platform::TypeOf<VARO::PublishSettings>(),
                                SampleFile("publish_settings.json"), {.rejectUnknownKeys = true}));
     // Each event under its own name, so that the calls tell them apart.
-    settings.attribution.EventMap.clear();
+    settings.attribution.EventTokens.clear();
     for (const char* name : TrackedEvents) {
-        settings.attribution.EventMap.emplace(name, name);
+        settings.attribution.EventTokens.emplace(name, name);
     }
     Install(Signed());
 }

@@ -105,9 +105,15 @@ TEST_F(Container, ReadsItsStoredForm) {
     EXPECT_TRUE(container->SaveAsFile("hello", directory / "out/hello"));
     EXPECT_EQ(directory.Read("out/hello"), hello);
 
+    // A copy from a file that ends before its last byte counts what there was.
     std::filesystem::resize_file(path, 16384);
     EXPECT_RAISES(container->ReadFile("hello"), Platform::EndOfStreamError);
-    EXPECT_RAISES(container->ReadFile("hello", copy), Platform::EndOfStreamError);
+    Platform::MemoryStream cut;
+    EXPECT_EQ(container->ReadFile("hello", cut), 4096);
+    EXPECT_EQ(cut.Contents(), Filled(4096, 3));
+    EXPECT_EQ(container->ReadFileSegment("hello", 4094, cut, 3), 2);
+    EXPECT_EQ(container->ReadFileSegment("hello", 4094, buffer, {.startIndex = 1}), 2);
+    EXPECT_EQ(container->ReadFileSegment("hello", 4096, buffer), 0);
     EXPECT_FALSE(container->SaveAsFile("hello", directory / "out/hello"));
     EXPECT_EQ(directory.Read("out/hello"), std::nullopt);
 }

@@ -92,5 +92,18 @@ TEST_F(Services, TheGameServerWelcomesTheUserOfTheHello) {
     FrameworkEntry::Shutdown();
 }
 
+TEST(GamePort, IsAWholeNumberFrom1To65535) {
+    using SampleGame::Protocol::ServerPort;
+    EXPECT_EQ(ServerPort("1") + ServerPort("65535"), 65536);
+    for (const char* text : {"abc", "0", "70000", "65536", "99999999999999999999", "1e+20", "-1",
+                             "80 ", " 80", "", "8.0"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(FailureOf<std::invalid_argument>([&] { std::ignore = ServerPort(text); }),
+                  Platform::Format("The login gave the game server's port as '{0}', which is no "
+                                   "port from 1 to 65535.",
+                                   text));
+    }
+}
+
 }  // namespace
 }  // namespace QL::Testing

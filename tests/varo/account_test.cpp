@@ -267,17 +267,19 @@ TEST_F(Account, ACallbackWaitsForItsAnswerAndMayStartTheOperationAgain) {
     EXPECT_THAT(trace, ElementsAre("login", "guest", "again 2", "second"));
 }
 
-TEST_F(Account, AMailBindCallsBackOnce) {
+TEST_F(Account, AMailBindCallsBackForEveryLaterAnswerUntilAnotherReplacesIt) {
     Connect();
     ForceContent("1");
     const auto bind = [&](ContentCallback callback) {
         login.BindEmail("a", "b", "c", CHANNEL_NAME::OSKARET, std::move(callback));
     };
-    bind([&](const std::string& /*content*/) { bind(Hear("again ")); });
+    bind(Hear("first "));
     Settle();
     web.Send(YOMB_MAIL_BIND, {});
     Settle();
-    EXPECT_THAT(trace, ElementsAre("again 1"));
+    bind(Hear("second "));
+    Settle();
+    EXPECT_THAT(trace, ElementsAre("first 1", "first 1", "second 1"));
 }
 
 TEST_F(Account, AChannelWithoutAnIdSendsNothing) {
@@ -382,8 +384,8 @@ TEST_F(Account, AMalformedAnswerIsDroppedWholeAndNotQuoted) {
     ForceContent(R"({"openid": "new", "region": 2, "uid": 1, "secret": "SECRET", "server": "s"})");
     login.Login(Note("login"));
     Settle();
-    EXPECT_THAT(TakeErrors(),
-                ElementsAre("The answer to 'Login' is dropped: Field 'port' is missing."));
+    EXPECT_THAT(TakeErrors(), ElementsAre("The answer to 'Login' from " + service.Url() +
+                                          "/yomb/login is dropped: Field 'port' is missing."));
     EXPECT_EQ(record.openId() + record.token(), "open1" + token);
 }
 
@@ -419,8 +421,9 @@ TEST_F(Account, NullIsTheEmptyTextWhereATextBelongsAndIsRefusedWhereANumberDoes)
         Settle();
         EXPECT_EQ(held(), isTaken ? outcome : before);
         EXPECT_EQ(TakeTrace(), isTaken ? Trace{"login"} : Trace{});
-        EXPECT_EQ(TakeErrors(),
-                  isTaken ? Trace{} : Trace{"The answer to 'Login' is dropped: " + outcome});
+        EXPECT_EQ(TakeErrors(), isTaken ? Trace{}
+                                        : Trace{"The answer to 'Login' from " + service.Url() +
+                                                "/yomb/login is dropped: " + outcome});
     }
 }
 
@@ -459,8 +462,8 @@ TEST_F(Account, AnAddressThatCameAsNullOrEmptyFailsTheRequestThatNeedsIt) {
     // An address is a text: one in any other form drops the answer, and the table stays.
     EXPECT_FALSE(WebInfo::Instance().ProcURL(R"({"forceversion": null, "update": null,
         "notice": null, "qaurl": null, "active": "a", "url": ["u"], "cdns": "c"})"));
-    EXPECT_THAT(TakeErrors(),
-                ElementsAre("The answer to 'Info' is dropped: Field 'url' must be a text."));
+    EXPECT_THAT(TakeErrors(), ElementsAre("The answer to 'Info' from " + service.Url() +
+                                          "/version is dropped: Field 'url' must be a text."));
     EXPECT_EQ(WebInfo::Instance().Entry("active"), "");
 
     web.Send(static_cast<WebMsgType>(12), {});
@@ -475,13 +478,55 @@ TEST_F(Account, AVerifyAnswerWithoutContentEndsTheAccountLoginWithTheOpenidThatI
     login.AccountLogin("amy b", "pw");
     Settle();
     std::ignore = phone.TakeCalls();
-    Force({{.body = R"({"code": 0, "msg": ""})"}});
-    AskEveryKind();
-    EXPECT_THAT(TakeErrors(), AllOf(SizeIs(4), Each(HasSubstr("dropped"))));
-    EXPECT_THAT(trace, ElementsAre("account"));
-    EXPECT_EQ(record.openId(), "open1");
-    EXPECT_EQ(Varo::BundleID().LoginChannel(), CHANNEL_NAME::GUEST);
-    EXPECT_THAT(phone.TakeCalls(), ElementsAre("analytics OpenId [OpenId=open1]"));
+    // The others say what they miss.
+    for (const char* body :
+         {R"({"code": 0, "msg": ""})", R"({"code": 0, "msg": "", "content": null})"}) {
+        SCOPED_TRACE(body);
+        Force({{.body = body}});
+        AskEveryKind();
+        EXPECT_THAT(
+            TakeErrors(),
+            AllOf(SizeIs(4), Each(HasSubstr(" is dropped: Field 'content' is missing, null or "
+                                            "empty."))));
+        EXPECT_THAT(TakeTrace(), ElementsAre("account"));
+        EXPECT_EQ(record.openId(), "open1");
+        EXPECT_EQ(Varo::BundleID().LoginChannel(), CHANNEL_NAME::GUEST);
+        EXPECT_THAT(phone.TakeCalls(), ElementsAre("analytics OpenId [OpenId=open1]"));
+    }
+}
+
+TEST_F(Account, AnAnswerHoldsAValueForEach64BytesThatItMayBeLong) {
+    GetPublishSettings().accountAnswerLimit = 20 * 64;
+    Connect();
+    std::ignore = TakeTrace();
+    // The envelope, the content and its seven fields are 11 values, and the list one more.
+    const auto info = [](int zeros) {
+        std::string list = "[";
+        for (int i = 0; i < zeros; ++i) {
+            list += i == 0 ? "0" : ",0";
+        }
+        return Format(R"({{"forceversion": 1, "active": "a", "url": "u", "cdns": "c",
+            "update": "p", "notice": "n", "qaurl": "q", "list": {0}]}})",
+                      list);
+    };
+    ForceContent(info(9));
+    login.GetWebInfo(Note("info"));
+    Settle();
+    EXPECT_THAT(TakeTrace(), IsEmpty());
+    EXPECT_THAT(TakeErrors(), ElementsAre("The answer to 'Info' from " + service.Url() +
+                                          "/version is dropped: The JSON text holds more than 20 "
+                                          "values."));
+    EXPECT_EQ(WebInfo::Instance().Entry("url"), service.Url());
+
+    ForceContent(info(8));
+    login.GetWebInfo(Note("info"));
+    Settle();
+    EXPECT_THAT(TakeTrace(), ElementsAre("info"));
+    EXPECT_EQ(WebInfo::Instance().Entry("url"), "u");
+
+    // Never fewer than 16, which the start-up information needs.
+    GetPublishSettings().accountAnswerLimit = 1;
+    EXPECT_EQ(WebManager::MostAnswerValues(), 16);
 }
 
 TEST_F(Account, AFailedRequestIsSentFiveTimesAndItsQueryStaysOutOfTheLog) {
@@ -499,6 +544,14 @@ TEST_F(Account, AFailedRequestIsSentFiveTimesAndItsQueryStaysOutOfTheLog) {
     EXPECT_EQ(waiting, 0);
     RunUntil([&] { return !trace.empty(); });
     EXPECT_THAT(Settle(), ElementsAre("/bind/check "));
+}
+
+TEST_F(Account, ACompletedAnswerOutsideTheSuccessesIsNotSentAgain) {
+    Connect();
+    Force({{.status = 207}});
+    web.Send(YOMB_MODIFY_PASSWORD, {}, {.autoRetry = true, .notPost = true});
+    EXPECT_THAT(Settle(), ElementsAre("/yomb/change/password "));
+    EXPECT_EQ(TakeTrace(), Trace{"Web_request_error(Modify:207)"});
 }
 
 TEST_F(Account, AQueryStaysOutOfTheLogWhateverHostTheServiceNames) {

@@ -231,19 +231,28 @@ TEST_F(Sdks, ASocialLoginGoesThroughItsSdk) {
 }
 
 TEST_F(Sdks, EachAnalyticsServiceGetsTheEventsThatItKnows) {
-    GetPublishSettings().attribution.EventMap["UserId"] = "both";
+    // The attribution service knows its events by name, whatever tokens the settings hold.
+    auto& tokens = GetPublishSettings().attribution.EventTokens;
+    tokens.erase("Loading");
+    tokens["UserId"] = "both";
+    tokens["Logn"] = "x1x1x1";
     Launch();
+    EXPECT_THAT(TakeLog(Severity::Warning),
+                ElementsAre(HasSubstr("event 'Loading' no token"), HasSubstr("'Logn', which is no"),
+                            HasSubstr("'UserId', which is no event")));
     Varo::ServerConfig().SetUid("7");
     Sdk().TrackEvent(RecordConstants::s_Analstart);
     Sdk().TrackEvent(RecordConstants::s_ExitPreload);
+    Sdk().TrackEvent(RecordConstants::s_Loading);
+    Sdk().TrackEvent("Logn");
     Sdk().TrackEvent("UserId", {{"z", 1}, {"a", "x"}}, 1.5F, "EUR");
     Sdk().TrackEvent(Platform::Format(RecordConstants::s_BindSuccessxxx, CHANNEL_NAME::APPLE_ID),
                      Json::object(), 2);
-    Sdk().TrackEvent("Login", Json::object(), 0, "EUR");
-    EXPECT_THAT(
-        phone.calls,
-        ElementsAre("attribution e9kb6t [ta_account_id=7]", "attribution both [z=1][a=x] 1.5 EUR",
-                    "analytics UserId [z=1][a=x]", "attribution m8cv5j ", "attribution y6pc3z "));
+    Sdk().TrackEvent("Login", {{"z", 1}}, 1.5F, "EUR");
+    EXPECT_THAT(phone.calls,
+                ElementsAre("attribution e9kb6t [ta_account_id=7]", "analytics UserId [z=1][a=x]",
+                            "attribution m8cv5j ", "attribution y6pc3z [z=1] 1.5 EUR"));
+    EXPECT_THAT(TakeLog(Severity::Warning), IsEmpty());
     EXPECT_EQ(Sdk().getAttributionAdid(), "attributed");
 }
 

@@ -208,6 +208,9 @@ ByteBuf::Segment ByteBuf::ReadSegment() {
     if (headerLength == LongestUint) {
         throw SerializationException("exceed max size");
     }
+    if (!CanRead(headerLength)) {
+        throw SerializationException("segment data not enough");
+    }
     const int startIndex = m_ReaderIndex + 1;
     const int size = ReadSize();
     if (!CanRead(size)) {

@@ -7,6 +7,7 @@
 #include "core/setting/default_setting.h"
 #include "core/setting/setting_manager.h"
 #include "platform/runtime/composite_format.h"
+#include "platform/runtime/console.h"
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/memory_stream.h"
 #include "platform/runtime/type_registry.h"
@@ -91,7 +92,9 @@ public:
             m_Settings = m_Serializer.Deserialize(stream);
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        Platform::Console::Warning(
+            Platform::Format("The settings in '{0}' can not be read: {1}", m_FilePath, error));
         return false;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,7 +32,10 @@ struct JsonOptions {
 };
 
 /// Safe on any input: nesting is limited, so that nothing that walks the tree runs out of stack.
-[[nodiscard]] Json ParseJson(std::string_view text);
+/// Text of more than `mostValues` values, where an array or an object counts as one beside each
+/// value that it holds, fails as soon as that shows, and the tree never holds more.
+[[nodiscard]] Json ParseJson(std::string_view text,
+                             std::size_t mostValues = std::numeric_limits<std::size_t>::max());
 
 [[nodiscard]] Json WriteJson(ObjectRef value, const JsonOptions& options = {});
 

@@ -15,17 +15,19 @@ constexpr std::size_t MaxDepth = 128;
 /// searches an object for every key that it adds.
 class TreeBuilder final : public Json::json_sax_t {
 public:
-    explicit TreeBuilder(Json& root) : m_Root(root) {}
+    TreeBuilder(Json& root, std::size_t mostValues) : m_Root(root), m_MostValues(mostValues) {}
 
-    bool null() override { return Add(nullptr); }
-    bool boolean(bool value) override { return Add(value); }
-    bool number_integer(number_integer_t value) override { return Add(value); }
-    bool number_unsigned(number_unsigned_t value) override { return Add(value); }
-    bool number_float(double value, const std::string& /*text*/) override { return Add(value); }
-    bool string(std::string& value) override { return Add(std::move(value)); }
+    bool null() override { return Count() && Add(nullptr); }
+    bool boolean(bool value) override { return Count() && Add(value); }
+    bool number_integer(number_integer_t value) override { return Count() && Add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Count() && Add(value); }
+    bool number_float(double value, const std::string& /*text*/) override {
+        return Count() && Add(value);
+    }
+    bool string(std::string& value) override { return Count() && Add(std::move(value)); }
     bool binary(binary_t& /*value*/) override { return false; }
-    bool start_array(std::size_t /*count*/) override { return Open(); }
-    bool start_object(std::size_t /*count*/) override { return Open(); }
+    bool start_array(std::size_t /*count*/) override { return Count() && Open(); }
+    bool start_object(std::size_t /*count*/) override { return Count() && Open(); }
     bool end_array() override { return Add(Close().values); }
 
     /// A key that comes again keeps its place and takes the later value.
@@ -65,6 +67,15 @@ private:
         std::size_t next = 0;
     };
 
+    /// Refuses the value before the tree holds it.
+    bool Count() {
+        if (m_Values == m_MostValues) {
+            throw JsonError(Format("The JSON text holds more than {0} values.", m_MostValues));
+        }
+        ++m_Values;
+        return true;
+    }
+
     bool Open() {
         if (m_Levels.size() == MaxDepth) {
             throw JsonError("The JSON text is nested too deeply.");
@@ -94,17 +105,19 @@ private:
 
     Json& m_Root;
     std::vector<Level> m_Levels;
+    const std::size_t m_MostValues;
+    std::size_t m_Values = 0;
 };
 
 }  // namespace
 
-Json ParseJson(std::string_view text) {
+Json ParseJson(std::string_view text, std::size_t mostValues) {
     if (text.find('\0') != std::string_view::npos) {
         // The parser would take it for the end of the text and ignore the rest.
         throw JsonError("The JSON text holds a NUL character.");
     }
     Json root;
-    TreeBuilder builder(root);
+    TreeBuilder builder(root, mostValues);
     Json::sax_parse(text, &builder);
     return root;
 }

@@ -67,7 +67,10 @@ void ResourceCatalog::MarkUnready(const ResourceId& id, bool isBeingReplaced) {
     }
 }
 
-AssetCheck ResourceCatalog::CheckAsset(std::string_view assetName) {
+AssetCheck ResourceCatalog::CheckAsset(std::string_view assetName, bool mayStandIn) {
+    if (!mayStandIn) {
+        return CheckIn(m_Table, assetName);
+    }
     AssetCheck check;
     try {
         check = CheckIn(m_Table, assetName);

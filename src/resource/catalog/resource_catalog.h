@@ -24,6 +24,8 @@ public:
     VariantCollector variants;
     /// Whether a patch has been started since the table was built from the device.
     bool knowsCdn = false;
+    /// Until the hand-over to the game's code.
+    bool isLaunching = true;
 
     /// Whether there is a table. Until then it is empty.
     [[nodiscard]] bool IsReady() const { return m_Table.manifest.IsValid(); }
@@ -42,9 +44,11 @@ public:
 
     /// Throws FrameworkException for a dependency that has no record.
     ///
-    /// When the asset needs something that is missing and cannot be fetched yet, the package's
-    /// version of it stands in. So the launch screen shows, and the launch reaches the patch.
-    [[nodiscard]] AssetCheck CheckAsset(std::string_view assetName);
+    /// With `mayStandIn`, when the asset needs something that is missing and cannot be fetched yet,
+    /// the package's version of it stands in. So the launch screen shows, and the launch reaches
+    /// the patch, whatever a kill has left of the sandbox. The game's code is told instead, and
+    /// never gets older content than the table names.
+    [[nodiscard]] AssetCheck CheckAsset(std::string_view assetName, bool mayStandIn);
 
 private:
     [[nodiscard]] std::optional<AssetCheck> FindStandIn(std::string_view assetName);

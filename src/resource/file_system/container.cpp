@@ -176,8 +176,7 @@ int FileSystem::ReadFileSegment(std::string_view name, int offset, ByteSpan buff
     const ByteSpan target = Select(buffer, range);
     const std::scoped_lock lock(m_Mutex);
     const int count = SeekSegment(name, offset, std::ssize(target)).value_or(0);
-    m_Stream->ReadExactly(target.first(count));
-    return count;
+    return static_cast<int>(m_Stream->Fill(target.first(count)));
 }
 
 int FileSystem::ReadFileSegment(std::string_view name, int offset, Platform::Stream& stream,
@@ -185,9 +184,7 @@ int FileSystem::ReadFileSegment(std::string_view name, int offset, Platform::Str
     CheckReading(name, offset);
     Check(stream.CanWrite(), "Stream is not writable.");
     const std::scoped_lock lock(m_Mutex);
-    const int count = SeekSegment(name, offset, length).value_or(0);
-    m_Stream->ReadInto(stream, count);
-    return count;
+    return m_Stream->ReadInto(stream, SeekSegment(name, offset, length).value_or(0));
 }
 
 bool FileSystem::SaveAsFile(std::string_view name, const std::filesystem::path& filePath) const {
@@ -202,15 +199,15 @@ bool FileSystem::SaveAsFile(std::string_view name, const std::filesystem::path& 
     std::filesystem::create_directories(std::filesystem::absolute(filePath).parent_path());
     try {
         Platform::FileStream target(filePath.string(), Platform::FileMode::Create);
-        m_Stream->ReadInto(target, *count);
-        return true;
-    } catch (const Platform::EndOfStreamError&) {
-        std::filesystem::remove(filePath);
-        return false;
+        if (m_Stream->ReadInto(target, *count) == *count) {
+            return true;
+        }
     } catch (...) {
         std::filesystem::remove(filePath);
         throw;
     }
+    std::filesystem::remove(filePath);
+    return false;
 }
 
 void FileSystem::CheckWritable() const {

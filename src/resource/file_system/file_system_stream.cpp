@@ -5,15 +5,27 @@
 
 namespace QL::FileSystem {
 
-void FileSystemStream::Copy(Platform::Stream& from, Platform::Stream& to, int length) {
+void FileSystemStream::WriteFrom(Platform::Stream& stream, int length) {
+    if (Copy(stream, *this, length) != length) {
+        throw Platform::EndOfStreamError();
+    }
+}
+
+int FileSystemStream::Copy(Platform::Stream& from, Platform::Stream& to, int length) {
     // Large enough that the system calls cost little beside the copying.
     constexpr int CachedBytesLength = 64 << 10;
     std::array<std::uint8_t, CachedBytesLength> buffer;
-    for (int left = length; left > 0; left -= CachedBytesLength) {
-        const ByteSpan chunk = ByteSpan(buffer).first(std::min(left, CachedBytesLength));
-        from.ReadExactly(chunk);
-        to.Write(chunk);
+    int copied = 0;
+    while (copied < length) {
+        const ByteSpan chunk = ByteSpan(buffer).first(std::min(length - copied, CachedBytesLength));
+        const auto count = static_cast<int>(from.Fill(chunk));
+        to.Write(chunk.first(count));
+        copied += count;
+        if (count < std::ssize(chunk)) {
+            break;
+        }
     }
+    return copied;
 }
 
 }  // namespace QL::FileSystem

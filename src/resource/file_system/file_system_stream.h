@@ -21,9 +21,11 @@ public:
 
     void SetPosition(std::int64_t position) final { Seek(position, SeekOrigin::Begin); }
 
-    /// Both copy `length` bytes, or throw Platform::EndOfStreamError.
-    void ReadInto(Platform::Stream& stream, int length) { Copy(*this, stream, length); }
-    void WriteFrom(Platform::Stream& stream, int length) { Copy(stream, *this, length); }
+    /// Copies `length` bytes, fewer where this stream ends first, and answers how many.
+    int ReadInto(Platform::Stream& stream, int length) { return Copy(*this, stream, length); }
+
+    /// Copies `length` bytes, or throws Platform::EndOfStreamError.
+    void WriteFrom(Platform::Stream& stream, int length);
 
 protected:
     /// From the beginning.
@@ -34,7 +36,7 @@ protected:
     }
 
 private:
-    static void Copy(Platform::Stream& from, Platform::Stream& to, int length);
+    static int Copy(Platform::Stream& from, Platform::Stream& to, int length);
 };
 
 }  // namespace QL::FileSystem

@@ -109,15 +109,14 @@ Task<Bytes> BinaryLoader::Read(std::string binaryAssetName, std::stop_token stop
     }
 }
 
-Bytes BinaryLoader::LoadBinaryFromFileSystem(std::string_view binaryAssetName) {
+std::optional<Bytes> BinaryLoader::LoadBinaryFromFileSystem(std::string_view binaryAssetName) {
     const auto info = Require(binaryAssetName, true);
     std::optional<Bytes> bytes = m_Storage.GetFileSystem(info->FileSystemName, info->InSandbox)
                                      ->ReadFile(info->ResourceId.FullName());
-    if (!bytes) {
-        Refuse(NotExist, binaryAssetName, true, "exist");
+    if (bytes) {
+        DecryptResource(*bytes, *info);
     }
-    DecryptResource(*bytes, *info);
-    return std::move(*bytes);
+    return bytes;
 }
 
 int BinaryLoader::LoadBinaryFromFileSystem(std::string_view binaryAssetName, ByteSpan buffer,
@@ -125,9 +124,6 @@ int BinaryLoader::LoadBinaryFromFileSystem(std::string_view binaryAssetName, Byt
     const auto info = Require(binaryAssetName, true);
     const auto container = m_Storage.GetFileSystem(info->FileSystemName, info->InSandbox);
     const int count = container->ReadFile(info->ResourceId.FullName(), buffer, range);
-    if (count == 0 && !container->HasFile(info->ResourceId.FullName())) {
-        Refuse(NotExist, binaryAssetName, true, "exist");
-    }
     DecryptResource(buffer.subspan(range.startIndex, count), *info);
     return count;
 }

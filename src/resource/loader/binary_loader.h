@@ -27,7 +27,8 @@ public:
     Platform::Task<> LoadBinary(std::string binaryAssetName, LoadBinaryCallbacks callbacks,
                                 std::any userData, std::stop_token stop);
 
-    [[nodiscard]] Bytes LoadBinaryFromFileSystem(std::string_view binaryAssetName);
+    /// Nothing, and 0, when the container lacks the entry.
+    [[nodiscard]] std::optional<Bytes> LoadBinaryFromFileSystem(std::string_view binaryAssetName);
     int LoadBinaryFromFileSystem(std::string_view binaryAssetName, ByteSpan buffer,
                                  FileSystem::BufferRange range);
 

@@ -26,7 +26,7 @@ int Raised(int priority, int by) {
 }  // namespace
 
 void LoadContext::Check(LoadAssetTask& task) const {
-    task.Check = catalog.CheckAsset(task.AssetName());
+    task.Check = catalog.CheckAsset(task.AssetName(), task.MayStandIn);
     task.CheckGeneration = catalog.Generation();
     if (task.Check.result == CheckAssetResult::NotExist) {
         throw LoadError(NotExist,

@@ -52,6 +52,7 @@ void LoadAssetTask::OnProgress(float progress) const {
 void LoadAssetTask::Clear() {
     TaskBase::Clear();
     Check = {};
+    MayStandIn = false;
     Requested.clear();
     Archives.clear();
     m_AssetName.clear();

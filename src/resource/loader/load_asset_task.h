@@ -34,6 +34,8 @@ public:
     AssetCheck Check;
     /// The catalog's, when it was checked.
     int CheckGeneration = 0;
+    /// Whether it began before the hand-over to the game's code, and so may have a stand-in.
+    bool MayStandIn = false;
     /// The archives that the patcher has been asked for, by their names in the pool.
     Platform::StringSet Requested;
     ArchiveLeases Archives;

@@ -51,6 +51,7 @@ void ResourceLoader::Add(Pooled<LoadAssetTask> task) {
     if (m_Stop.stop_requested()) {
         return;
     }
+    task->MayStandIn = m_Context.catalog.isLaunching;
     try {
         m_Context.Check(*task);
     } catch (const LoadError& error) {

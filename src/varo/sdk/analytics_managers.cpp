@@ -1,6 +1,7 @@
 #include "varo/sdk/analytics_managers.h"
 
 #include "platform/async/main_thread.h"
+#include "platform/runtime/composite_format.h"
 #include "platform/services/analytics_sdks.h"
 #include "platform/services/service.h"
 #include "varo/utility/varo_logger.h"
@@ -16,9 +17,29 @@ void WarnUnavailable(const std::string& reason) {
     VAROLogger::Warning("The app analytics SDK is not available: " + reason);
 }
 
+EventTable ReadEventMap(const EventTable& tokens) {
+    EventTable map;
+    for (const std::string_view name : AttributionDefine::EventNames) {
+        if (const auto token = tokens.find(name); token != tokens.end()) {
+            map.emplace(name, token->second);
+        } else {
+            VAROLogger::Warning(
+                Platform::Format("The attribution settings give the event '{0}' no token.", name));
+        }
+    }
+    for (const auto& [name, token] : tokens) {
+        if (!map.contains(name)) {
+            VAROLogger::Warning(Platform::Format(
+                "The attribution settings give a token to '{0}', which is no event.", name));
+        }
+    }
+    return map;
+}
+
 }  // namespace
 
 void AttributionManager::Init() {
+    m_EventMap = ReadEventMap(GetPublishSettings().attribution.EventTokens);
     GetService<IAttributionSdk>().Start(GetPublishSettings().attribution.Token,
                                         IAttributionSdk::Environment::Production,
                                         IAttributionSdk::LogLevel::Verbose);
@@ -30,9 +51,8 @@ std::string AttributionManager::getAdid() const {
 
 void AttributionManager::TrackEvent(std::string_view eventName, const Json& param, float sale,
                                     std::string_view currency) {
-    const EventTable& tokens = GetPublishSettings().attribution.EventMap;
-    const auto token = tokens.find(eventName);
-    if (token == tokens.end()) {
+    const auto token = m_EventMap.find(eventName);
+    if (token == m_EventMap.end()) {
         return;
     }
     IAttributionSdk::Event event{.token = token->second, .callbackParameters = FieldsOf(param)};

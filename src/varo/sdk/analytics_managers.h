@@ -6,13 +6,19 @@
 
 namespace VARO {
 
-/// Sends the events that the build's AttributionDefine has a token for.
+/// Sends the events of AttributionDefine that the build's settings give a token.
 class AttributionManager final : public PlainSingleton<AttributionManager>, public IAnalysis {
 public:
+    /// Takes the tokens from the settings. Each event that has none, and each token of a name that
+    /// is no event, is logged as a warning.
     void Init() override;
     [[nodiscard]] std::string getAdid() const override;
     void TrackEvent(std::string_view eventName, const Json& param, float sale,
                     std::string_view currency) override;
+
+private:
+    /// The token of each event that has one.
+    EventTable m_EventMap;
 };
 
 namespace AppAnalyticsDefine {

@@ -25,14 +25,17 @@ Platform::Task<> HTTPProxy::DoRequest(std::stop_token stop) const {
                                      .form = IsPost ? std::optional(PostData) : std::nullopt,
                                      .timeout = std::chrono::seconds(Timeout)},
                                     stop, GetPublishSettings().accountAnswerLimit);
-    const Platform::HttpResponse response = co_await std::move(fetching);
+    Platform::HttpResponse response = co_await std::move(fetching);
 
     const TransportState state =
         response.result == HttpResult::ConnectionError ? TransportState::ConnectionError
         : response.result == HttpResult::ProtocolError ? TransportState::ProtocolError
                                                        : TransportState::Completed;
     if (state == TransportState::Completed) {
-        CallIfSet(CallFunc, state, std::string(QL::AsText(response.body)), response.responseCode);
+        std::string text(QL::AsText(response.body));
+        // Only one copy of the answer is held while it is read.
+        QL::Bytes().swap(response.body);
+        CallIfSet(CallFunc, state, text, response.responseCode);
     } else {
         VAROLogger::Warning(
             Platform::Format("The request to {0} failed: {1}", WithoutQuery(URL), response.error));

@@ -32,7 +32,7 @@ std::optional<int> IdOfLoginChannel() {
 /// Takes a game login's answer into the record, whole or not at all.
 bool TakeGameLogin(WebMsgType msgType, const std::string& text) {
     SrvCfgData login;
-    const bool isWellFormed = WebManager::ReadAnswer(msgType, text, [&](const Json& content) {
+    const bool isWellFormed = WebManager::ReadContent(msgType, text, [&](const Json& content) {
         login.openId = TextField(content, "openid");
         login.region = IntegerField(content, "region");
         login.uid = TextField(content, "uid");
@@ -228,7 +228,7 @@ void LoginManager::OnVerified(const std::string& content) {
         return;
     }
     const auto read = [](const Json& object) { Record().SetOpenId(TextField(object, "openid")); };
-    if (WebManager::ReadAnswer(YOMB_VERIFY, content, read)) {
+    if (WebManager::ReadContent(YOMB_VERIFY, content, read)) {
         BundleID::Instance().SetLoginChannel(CHANNEL_NAME::OSKARET);
         FinishAccountLogin();
     }
@@ -263,7 +263,7 @@ void LoginManager::OnGuestBind(const std::string& /*content*/) {
 void LoginManager::OnOpenIdCheck(const std::string& content) {
     int count = 0;
     const auto read = [&](const Json& object) { count = IntegerField(object, "count"); };
-    if (!WebManager::ReadAnswer(OPENID_BIND_CHECK, content, read)) {
+    if (!WebManager::ReadContent(OPENID_BIND_CHECK, content, read)) {
         return;
     }
     if (count > 0) {
@@ -273,8 +273,9 @@ void LoginManager::OnOpenIdCheck(const std::string& content) {
     }
 }
 
+// The slot stays set: every later mail-bind answer goes to the same callback.
 void LoginManager::OnMailBind(const std::string& content) {
-    CallPending(m_BindEmailCallback, content);
+    CallIfSet(m_BindEmailCallback, content);
 }
 
 }  // namespace VARO

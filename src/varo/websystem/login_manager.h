@@ -56,6 +56,8 @@ public:
     /// Binds `openId`, an account at the channel's provider, to the one that is logged in.
     void BindByCpOpenId(CHANNEL_NAME channel, std::string_view openId, Callback callback = {});
 
+    /// The callback hears the answer's content, and that of every mail-bind answer after it until
+    /// another BindEmail replaces it.
     void BindEmail(std::string_view account, std::string_view password, std::string_view email,
                    CHANNEL_NAME channel, ContentCallback callback = {});
 

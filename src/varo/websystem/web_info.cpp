@@ -20,7 +20,7 @@ void WebInfo::GetWebInfo() const {
 }
 
 bool WebInfo::ProcURL(std::string_view msg) {
-    return WebManager::ReadAnswer(WebMsgType::GET_WEB_INFO, msg, [this](const Json& content) {
+    return WebManager::ReadContent(WebMsgType::GET_WEB_INFO, msg, [this](const Json& content) {
         Table info;
         info["forceVersion"] = TextField(content, "forceversion");
         for (const char* key : {"active", "url", "cdns", "update", "notice", "qaurl"}) {

@@ -1,9 +1,13 @@
 #include "varo/websystem/web_manager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/composite_format.h"
 #include "platform/runtime/type_registry.h"
+#include "varo/publish_settings.h"
 #include "varo/record_constants.h"
 #include "varo/sdk/sdk_manager.h"
 #include "varo/ui/ui_message.h"
@@ -123,7 +127,10 @@ void WebManager::DispatchMessage(WebMsgType msgType, std::string_view msg) {
     }
 
     if (code == static_cast<int>(WebRstCode::Success)) {
-        listeners(TextOf(answer["content"]));
+        const std::string content = TextOf(answer["content"]);
+        // The listeners read the content again: the tree of the whole answer goes first.
+        answer = nullptr;
+        listeners(content);
     } else if (code == static_cast<int>(WebRstCode::Maintenance)) {
         CallIfSet(m_MaintenanceHandler, answer);
     } else {
@@ -148,17 +155,39 @@ void WebManager::ErrorHandler(WebMsgType msgType, TransportState state, int resC
     ShowTip(TipFor(state), msgType, resCode);
 }
 
+std::size_t WebManager::MostAnswerValues() {
+    const std::uint64_t most =
+        std::max(GetPublishSettings().accountAnswerLimit / BytesPerAnswerValue, FewestAnswerValues);
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(most, std::numeric_limits<std::size_t>::max()));
+}
+
 bool WebManager::ReadAnswer(WebMsgType msgType, std::string_view text,
                             const std::function<void(Json object)>& read) {
+    return ReadObject(msgType, text, false, read);
+}
+
+bool WebManager::ReadContent(WebMsgType msgType, std::string_view content,
+                             const std::function<void(Json object)>& read) {
+    return ReadObject(msgType, content, true, read);
+}
+
+bool WebManager::ReadObject(WebMsgType msgType, std::string_view text, bool isContent,
+                            const std::function<void(Json object)>& read) {
     try {
-        Json object = Platform::ParseJson(text);
+        if (isContent && text.empty()) {
+            throw Platform::JsonError("Field 'content' is missing, null or empty.");
+        }
+        Json object = Platform::ParseJson(text, MostAnswerValues());
         if (!object.is_object()) {
             throw Platform::JsonError("A JSON object is expected.");
         }
         read(std::move(object));
         return true;
     } catch (const Platform::JsonError& error) {
-        VAROLogger::Error(Format("The answer to '{0}' is dropped: {1}", GetMsgStr(msgType), error));
+        const std::string address = WebURLConfig::Instance().GetURL(msgType);
+        VAROLogger::Error(Format("The answer to '{0}'{1} is dropped: {2}", GetMsgStr(msgType),
+                                 address.empty() ? "" : " from " + address, error));
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -75,12 +76,31 @@ public:
     void ErrorHandler(WebMsgType msgType, TransportState state, int resCode, const Json& jObj,
                       const SendOptions& options);
 
-    /// Has `read` look at the JSON object that `text` holds. When it holds none, or `read` throws a
-    /// JsonError, this logs that the answer is dropped, without quoting it, and gives false.
+    /// An answer may hold a value for each this many bytes that the publishing settings let it be
+    /// long, so that its tree is bounded as its text is: a value takes up to some 250 bytes while
+    /// it is read, and its text as few as two.
+    static constexpr std::uint64_t BytesPerAnswerValue = 64;
+    /// And never fewer, which the start-up information and a login need, with their envelopes.
+    static constexpr std::uint64_t FewestAnswerValues = 16;
+
+    /// The most values that an answer, or the content read from it, may hold.
+    [[nodiscard]] static std::size_t MostAnswerValues();
+
+    /// Has `read` look at the JSON object that `text` holds. When it holds none, holds more than
+    /// MostAnswerValues, or `read` throws a JsonError, this logs that the answer from the request's
+    /// address is dropped, without quoting it, and gives false.
     static bool ReadAnswer(WebMsgType msgType, std::string_view text,
                            const std::function<void(Json object)>& read);
 
+    /// ReadAnswer for the content that the listeners are given, which is empty when the answer had
+    /// none.
+    static bool ReadContent(WebMsgType msgType, std::string_view content,
+                            const std::function<void(Json object)>& read);
+
 private:
+    static bool ReadObject(WebMsgType msgType, std::string_view text, bool isContent,
+                           const std::function<void(Json object)>& read);
+
     std::map<WebMsgType, Platform::MulticastDelegate<const std::string&>> m_MsgListenerCache;
     WaitingProxy m_WaitingProxy;
     MaintenanceHandler m_MaintenanceHandler;
