@@ -83,8 +83,8 @@ Finished ProbeLaunch(const std::filesystem::path& directory, const std::string& 
         words.push_back(settings.trust);
     }
     // A profiler, as in "heaptrack" or "perf record -g": the words go in front of the probe's.
-    if (const char* wrapper = std::getenv("QL_BENCH_PROBE_WRAPPER");  // NOLINT(concurrency-mt-unsafe)
-        wrapper && *wrapper) {
+    const char* wrapper = std::getenv("QL_BENCH_PROBE_WRAPPER");  // NOLINT(concurrency-mt-unsafe)
+    if (wrapper != nullptr && *wrapper != '\0') {
         std::istringstream wrapping(wrapper);
         std::vector<std::string> front;
         for (std::string word; wrapping >> word;) {

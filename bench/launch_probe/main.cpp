@@ -26,7 +26,6 @@
 #include <vector>
 
 #include <malloc.h>
-
 #include <nlohmann/json.hpp>
 
 #include "bench/cpu_time.h"
@@ -153,7 +152,7 @@ std::optional<int> PositiveOf(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // One heap for all threads, as ql-player keeps, so that the launch holds what the player's does.
+    // One heap for all threads, as ql-player keeps: the launch is to hold what the player's holds.
     mallopt(M_ARENA_MAX, 1);
     const bool isUsed = argc == 6 || argc == 7;
     const std::optional<int> idleFrames = isUsed ? PositiveOf(argv[4]) : std::nullopt;
