@@ -153,7 +153,7 @@ std::optional<int> PositiveOf(std::string_view text) {
 
 int main(int argc, char** argv) {
     // One heap for all threads, as ql-player keeps: the launch is to hold what the player's holds.
-    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_ARENA_MAX, 1);  // NOLINT(concurrency-mt-unsafe): before any other thread
     const bool isUsed = argc == 6 || argc == 7;
     const std::optional<int> idleFrames = isUsed ? PositiveOf(argv[4]) : std::nullopt;
     const std::optional<int> timeout = isUsed ? PositiveOf(argv[5]) : std::nullopt;
