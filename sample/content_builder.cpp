@@ -1,6 +1,7 @@
 #include "sample/content_builder.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/utility/default_compression_helper.h"
 #include "base/utility/verifier.h"
@@ -25,21 +26,33 @@ void Check(bool holds, std::string_view problem, std::string_view name) {
     }
 }
 
-/// Adds the name when it is new.
-std::int32_t IndexOf(std::vector<std::string>& names, const std::string& name) {
-    const auto index = std::ranges::find(names, name) - names.begin();
-    if (index == std::ssize(names)) {
-        names.push_back(name);
+/// Numbers the names of a manifest's table in the order that they first come.
+class NameTable {
+public:
+    explicit NameTable(std::vector<std::string>& names) : m_Names(names) {}
+
+    /// Adds the name when it is new.
+    std::int32_t IndexOf(std::string_view name) {
+        const auto [found, isNew] =
+            m_Indexes.try_emplace(std::string(name), static_cast<std::int32_t>(m_Names.size()));
+        if (isNew) {
+            m_Names.emplace_back(name);
+        }
+        return found->second;
     }
-    return static_cast<std::int32_t>(index);
-}
+
+private:
+    std::vector<std::string>& m_Names;
+    std::unordered_map<std::string, std::int32_t> m_Indexes;
+};
 
 /// Fills in the entry's length and codes, and answers the file as it is stored.
-Bytes Pack(const ResourceSource& source, ResourceManifest::Resource& entry) {
+/// A binary's bytes are taken from the source.
+Bytes Pack(ResourceSource& source, ResourceManifest::Resource& entry) {
     const bool isBinary = IsBinary(source.loadType);
     Check(!isBinary || source.assets.size() == 1, "The binary '{0}' needs exactly one asset.",
-          source.name);
-    Bytes bytes = isBinary ? source.assets.begin()->second : MakeZip(source.assets);
+          entry.Name);
+    Bytes bytes = isBinary ? std::move(source.assets.begin()->second) : MakeZip(source.assets);
     entry.Length = static_cast<std::int32_t>(bytes.size());
     entry.HashCode = GetCrc32(bytes);
     Resource::DecryptResource(bytes, {.ResourceId = entry.Id(),
@@ -74,44 +87,69 @@ Bytes MakeContainer(const std::string& name, const Files& files) {
 
 }  // namespace
 
-Content::Content(const ContentSource& source) {
+Content::Content(ContentSource source) : m_IsManifestCompressed(source.compressManifest) {
     ResourceManifest::Contents manifest{.NativeVersion = source.nativeVersion,
                                         .ResourceVersion = source.resourceVersion,
                                         .AppendHash = source.appendHash};
-    std::map<std::string, std::int32_t> indexes;
+    NameTable fileSystemNames(manifest.FileSystemNames);
+    NameTable directories(manifest.AssetDirectories);
+    std::size_t assetCount = 0;
     for (const ResourceSource& resource : source.resources) {
+        assetCount += resource.assets.size();
+    }
+    manifest.Resources.reserve(source.resources.size());
+    manifest.Assets.reserve(assetCount);
+    m_Stored.reserve(source.resources.size());
+    for (ResourceSource& resource : source.resources) {
         const auto index = static_cast<std::int32_t>(manifest.Resources.size());
-        const std::int32_t fileSystemIndex =
-            IndexOf(manifest.FileSystemNames, resource.fileSystemName);
+        const std::int32_t fileSystemIndex = fileSystemNames.IndexOf(resource.fileSystemName);
         Check(fileSystemIndex <= UINT8_MAX, "'{0}' is one container too many.",
               resource.fileSystemName);
-        ResourceManifest::Resource entry{
-            .Name = resource.name,
-            .Variant = resource.variant,
-            .Extension = resource.extension,
-            .LoadType = resource.loadType,
-            .FileSystemIndex = static_cast<std::uint8_t>(fileSystemIndex),
-            .UpdateTag = resource.updateTag};
+        ResourceManifest::Resource& entry =
+            manifest.Resources.emplace_back(ResourceManifest::Resource{
+                .Name = std::move(resource.name),
+                .Variant = std::move(resource.variant),
+                .Extension = std::move(resource.extension),
+                .LoadType = resource.loadType,
+                .FileSystemIndex = static_cast<std::uint8_t>(fileSystemIndex),
+                .UpdateTag = resource.updateTag});
         m_Stored.push_back(Pack(resource, entry));
-        indexes.emplace(entry.Id().FullName(), index);
-        manifest.Resources.push_back(std::move(entry));
         for (const auto& [assetName, contents] : resource.assets) {
             const std::size_t split = assetName.rfind('/') + 1;
             manifest.Assets.push_back(
                 {assetName.substr(split), index,
-                 IndexOf(manifest.AssetDirectories, assetName.substr(0, split))});
+                 directories.IndexOf(std::string_view(assetName).substr(0, split))});
         }
+        // Packed: the bytes are not needed again.
+        Files().swap(resource.assets);
+    }
+    const bool hasDependencies = std::ranges::any_of(
+        source.resources,
+        [](const ResourceSource& resource) { return !resource.dependencies.empty(); });
+    std::unordered_map<std::string, std::int32_t> indexes(
+        hasDependencies ? manifest.Resources.size() : 0);
+    for (std::size_t i = 0; hasDependencies && i < manifest.Resources.size(); ++i) {
+        indexes.emplace(manifest.Resources[i].Id().FullName(), static_cast<std::int32_t>(i));
     }
     for (std::size_t i = 0; i < source.resources.size(); ++i) {
         for (const std::string& dependency : source.resources[i].dependencies) {
-            Check(indexes.contains(dependency), "There is no resource '{0}' to depend on.",
-                  dependency);
-            manifest.Resources[i].DependencyIndexes.push_back(indexes[dependency]);
+            const auto found = indexes.find(dependency);
+            Check(found != indexes.end(), "There is no resource '{0}' to depend on.", dependency);
+            manifest.Resources[i].DependencyIndexes.push_back(found->second);
         }
     }
+    // All that the source held is in the manifest now, and its file takes memory of its own.
+    std::vector<ResourceSource>().swap(source.resources);
     m_Manifest = ResourceManifest(std::move(manifest));
     Resource::ValidateManifest(m_Manifest, "new");
-    m_ManifestFile = Serialize(m_Manifest, source.compressManifest);
+    m_ManifestFile = Serialize(m_Manifest, m_IsManifestCompressed);
+}
+
+void Content::SetResourceVersion(int version) {
+    ResourceManifest::Contents contents = m_Manifest.GetContents();
+    contents.ResourceVersion = version;
+    m_Manifest = ResourceManifest(std::move(contents));
+    m_ManifestFile = Serialize(m_Manifest, m_IsManifestCompressed);
 }
 
 Files Content::CdnFiles() const {

@@ -34,9 +34,19 @@ struct ContentSource {
 /// One version of a game's content, packed and masked, with its manifest. Failures throw.
 class Content {
 public:
-    explicit Content(const ContentSource& source);
+    /// Takes the assets' bytes over as it packs them.
+    explicit Content(ContentSource source);
 
     [[nodiscard]] const Resource::ResourceManifest& Manifest() const { return m_Manifest; }
+
+    /// The manifest as its file holds it.
+    [[nodiscard]] ByteView ManifestFile() const { return m_ManifestFile; }
+
+    /// The file of the manifest's resource of that index, as it is stored.
+    [[nodiscard]] ByteView Stored(std::size_t index) const { return m_Stored.at(index); }
+
+    /// Gives the manifest another version. The resources' files stay as they are.
+    void SetResourceVersion(int version);
 
     /// What belongs in a platform's folder on the CDN: every resource as a file of its own.
     [[nodiscard]] Files CdnFiles() const;
@@ -46,6 +56,7 @@ public:
 
 private:
     Resource::ResourceManifest m_Manifest;
+    bool m_IsManifestCompressed = false;
     Bytes m_ManifestFile;
     /// In the manifest's order.
     std::vector<Bytes> m_Stored;

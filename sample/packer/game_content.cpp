@@ -145,6 +145,28 @@ GameDescription::Resource ReadResource(const Json& entry, const std::string& whe
     return resource;
 }
 
+/// A content file's asset name, and the folder that it is in.
+using ContentFile = std::pair<std::string_view, const ContentFolder*>;
+
+/// Calls `match` with the place of each file that the pattern matches, in the files' order, which
+/// is that of their names. Only the files whose names begin with the pattern's text up to its first
+/// "*" are looked at, so that a pattern costs what its own folder holds.
+template <class Match>
+void ForEachMatch(const std::vector<ContentFile>& files, std::string_view pattern, Match match) {
+    const std::string_view prefix = pattern.substr(0, pattern.find('*'));
+    const std::string_view rest = pattern.substr(prefix.size());
+    const auto first = std::ranges::lower_bound(files, prefix, {}, &ContentFile::first);
+    for (auto file = first; file != files.end() && file->first.starts_with(prefix); ++file) {
+        if (MatchesPattern(rest, file->first.substr(prefix.size()))) {
+            match(static_cast<std::size_t>(file - files.begin()));
+        }
+        if (rest.empty()) {
+            // Only the name itself, the first of those that it begins, can match.
+            break;
+        }
+    }
+}
+
 bool IsHidden(const fs::path& relative) {
     return std::ranges::any_of(relative, [](const fs::path& part) {
         return part.string().starts_with('.') && part != "." && part != "..";
@@ -166,15 +188,17 @@ ContentFolder ContentFolder::Parse(const std::string& text) {
 }
 
 GameDescription GameDescription::Read(const fs::path& file) {
-    const auto bytes = Platform::ReadFile(file.string());
-    if (!bytes) {
-        throw std::runtime_error(Format("There is no resource manifest {0}.", file.string()));
-    }
     Json json;
-    try {
-        json = Platform::ParseJson(AsText(*bytes));
-    } catch (const std::exception& error) {
-        Fail(Format("{0} is no JSON: {1}", file.string(), error.what()));
+    {
+        const auto bytes = Platform::ReadFile(file.string());
+        if (!bytes) {
+            throw std::runtime_error(Format("There is no resource manifest {0}.", file.string()));
+        }
+        try {
+            json = Platform::ParseJson(AsText(*bytes));
+        } catch (const std::exception& error) {
+            Fail(Format("{0} is no JSON: {1}", file.string(), error.what()));
+        }
     }
     const std::string where = file.string();
     CheckKeys(json,
@@ -212,19 +236,30 @@ GameDescription GameDescription::Read(const fs::path& file) {
     }
     game.appendHash = Field<bool>(json, "appendHash", true, where);
     game.compressManifest = Field<bool>(json, "compressManifest", true, where);
-    const Json resources = json.value("resources", Json::array());
+    Json& resources = json["resources"];
     if (!resources.is_array() || resources.empty()) {
         Fail(Format("{0} lists no resources.", where));
     }
+    game.resources.reserve(resources.size());
     for (std::size_t i = 0; i < resources.size(); ++i) {
         game.resources.push_back(
             ReadResource(resources[i], Format("Resource {0} of {1}", i + 1, where)));
+        // A big game's description takes less memory than its text, which is not needed again.
+        resources[i] = nullptr;
     }
     return game;
 }
 
-std::map<std::string, fs::path> CollectContent(const std::vector<ContentFolder>& folders) {
-    std::map<std::string, fs::path> content;
+fs::path ContentFolder::PathOf(std::string_view assetName) const {
+    // A single file is the asset named by the prefix, and a folder's are below it.
+    if (assetName == prefix) {
+        return path;
+    }
+    return path / assetName.substr(prefix.empty() ? 0 : prefix.size() + 1);
+}
+
+ContentFiles CollectContent(const std::vector<ContentFolder>& folders) {
+    ContentFiles content;
     for (const ContentFolder& folder : folders) {
         const std::string under = folder.prefix.empty() ? "" : folder.prefix + "/";
         if (fs::is_regular_file(folder.path)) {
@@ -232,7 +267,7 @@ std::map<std::string, fs::path> CollectContent(const std::vector<ContentFolder>&
                 Fail(Format("The file {0} needs an asset name, as in <name>={0}.",
                             folder.path.string()));
             }
-            content[folder.prefix] = folder.path;
+            content[folder.prefix] = &folder;
             continue;
         }
         if (!fs::is_directory(folder.path)) {
@@ -242,7 +277,7 @@ std::map<std::string, fs::path> CollectContent(const std::vector<ContentFolder>&
         for (const auto& entry : fs::recursive_directory_iterator(folder.path)) {
             const fs::path relative = entry.path().lexically_relative(folder.path);
             if (entry.is_regular_file() && !IsHidden(relative)) {
-                content[under + relative.generic_string()] = entry.path();
+                content[under + relative.generic_string()] = &folder;
             }
         }
     }
@@ -276,13 +311,15 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
            MatchesPattern(pattern.substr(1), name.substr(1));
 }
 
-ContentSource DescribeRelease(const GameDescription& game,
-                              const std::map<std::string, fs::path>& content,
+ContentSource DescribeRelease(const GameDescription& game, const ContentFiles& content,
                               const std::function<Bytes(ByteView)>& sign) {
     ContentSource release{.nativeVersion = game.appVersion,
                           .appendHash = game.appendHash,
                           .compressManifest = game.compressManifest};
-    std::map<std::string, const GameDescription::Resource*> owners;
+    release.resources.reserve(game.resources.size());
+    const std::vector<ContentFile> files(content.begin(), content.end());
+    // The resource that each file belongs to, by the file's place in `files`.
+    std::vector<const GameDescription::Resource*> owners(files.size(), nullptr);
     for (const GameDescription::Resource& resource : game.resources) {
         ResourceSource source = resource.source;
         const std::string named =
@@ -290,29 +327,29 @@ ContentSource DescribeRelease(const GameDescription& game,
         for (const std::string& pattern : resource.patterns) {
             const bool isExact = pattern.find('*') == std::string::npos;
             bool found = false;
-            for (const auto& [name, path] : content) {
-                if (!MatchesPattern(pattern, name)) {
-                    continue;
-                }
+            ForEachMatch(files, pattern, [&](std::size_t file) {
                 found = true;
-                const auto [owner, isNew] = owners.emplace(name, &resource);
-                if (!isNew && owner->second == &resource) {
+                const auto& [name, folder] = files[file];
+                const GameDescription::Resource*& owner = owners[file];
+                if (owner == &resource) {
                     // Named by another of its patterns as well.
-                    continue;
+                    return;
                 }
-                if (!isNew) {
+                if (owner) {
                     Fail(
                         Format("The content file \"{0}\" belongs to two resources: \"{1}\" and "
                                "\"{2}\".",
-                               name, owner->second->source.name, source.name));
+                               name, owner->source.name, source.name));
                 }
-                auto bytes = Platform::ReadFile(path.string());
+                owner = &resource;
+                const std::string path = folder->PathOf(name).string();
+                auto bytes = Platform::ReadFile(path);
                 if (!bytes) {
-                    throw std::runtime_error(Format("Cannot read {0}.", path.string()));
+                    throw std::runtime_error(Format("Cannot read {0}.", path));
                 }
                 source.assets[Res::GetAssetPath(name)] =
                     resource.isSigned ? sign(*bytes) : std::move(*bytes);
-            }
+            });
             if (isExact && !found && !resource.isOptional) {
                 Fail(Format("The resource \"{0}\" names \"{1}\", which the content lacks.", named,
                             pattern));
@@ -326,10 +363,10 @@ ContentSource DescribeRelease(const GameDescription& game,
         }
         release.resources.push_back(std::move(source));
     }
-    for (const auto& [name, path] : content) {
-        if (!owners.contains(name)) {
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        if (!owners[file]) {
             Fail(Format("The content file \"{0}\" ({1}) belongs to no resource of the manifest.",
-                        name, path.string()));
+                        files[file].first, files[file].second->PathOf(files[file].first).string()));
         }
     }
     return release;

@@ -22,6 +22,9 @@ struct ContentFolder {
 
     /// "[<prefix>=]<path>"
     [[nodiscard]] static ContentFolder Parse(const std::string& text);
+
+    /// Where the file of that asset name, which CollectContent found here, is.
+    [[nodiscard]] std::filesystem::path PathOf(std::string_view assetName) const;
 };
 
 /// The platform folders that a CDN may hold.
@@ -56,17 +59,18 @@ struct GameDescription {
     [[nodiscard]] static GameDescription Read(const std::filesystem::path& file);
 };
 
-/// The files of the folders by their asset names; a later folder's file replaces an earlier one's
-/// of the same name. Files and folders whose names start with "." are left out.
-[[nodiscard]] std::map<std::string, std::filesystem::path> CollectContent(
-    const std::vector<ContentFolder>& folders);
+/// The folders' files by their asset names, each with the folder that it is in, which has to
+/// outlive the map; a later folder's file replaces an earlier one's of the same name. Files and
+/// folders whose names start with "." are left out.
+using ContentFiles = std::map<std::string, const ContentFolder*>;
+[[nodiscard]] ContentFiles CollectContent(const std::vector<ContentFolder>& folders);
 
 /// The resources of one release of the content. Every content file must belong to exactly one
 /// resource, and every resource that is not optional must have its files. `sign` turns a code
 /// file into the file that ships.
-[[nodiscard]] ContentSource DescribeRelease(
-    const GameDescription& game, const std::map<std::string, std::filesystem::path>& content,
-    const std::function<Bytes(ByteView)>& sign);
+[[nodiscard]] ContentSource DescribeRelease(const GameDescription& game,
+                                            const ContentFiles& content,
+                                            const std::function<Bytes(ByteView)>& sign);
 
 /// Whether the asset name matches the pattern, as GameDescription::Resource::patterns reads it.
 [[nodiscard]] bool MatchesPattern(std::string_view pattern, std::string_view name);

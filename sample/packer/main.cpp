@@ -67,6 +67,8 @@ Game Load(const Options& options) {
     }
     ContentSource release = DescribeRelease(description, CollectContent(folders),
                                             [&key](ByteView code) { return key.Sign(code); });
+    // The release describes the resources from here on.
+    std::vector<GameDescription::Resource>().swap(description.resources);
     return {std::move(description), std::move(keys), std::move(key), std::move(release)};
 }
 
@@ -75,7 +77,7 @@ Files Package(const Game& game, const std::string& platform) {
     // What a device holds before its first update.
     release.resourceVersion = 1;
     Files package;
-    for (auto& [name, contents] : Content(release).PackageFiles()) {
+    for (auto& [name, contents] : Content(std::move(release)).PackageFiles()) {
         package["assets/" + name] = std::move(contents);
     }
     const GameDescription& description = game.description;
@@ -168,9 +170,9 @@ int RunPackage(const Options& options) {
 }
 
 int RunPublish(const Options& options) {
-    const Game game = Load(options);
+    Game game = Load(options);
     const Publication publication =
-        Publish(game.release, options.cdn, game.description.platforms,
+        Publish(std::move(game.release), options.cdn, game.description.platforms,
                 {.keys = options.isLocal ? nullptr : &game.keys,
                  .publicKey = game.key.PublicKey(),
                  .isKeyChecked = !options.isLocal && !options.isNewKey});
@@ -187,8 +189,8 @@ int RunPublish(const Options& options) {
         std::cout << " No file was written.\n";
     } else {
         std::cout << Format(" Files written ({0}):\n", publication.written.size());
-        for (const fs::path& file : publication.written) {
-            std::cout << "  " << file.string() << "\n";
+        for (const std::string& file : publication.written) {
+            std::cout << "  " << file << "\n";
         }
     }
     return 0;

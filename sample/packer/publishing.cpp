@@ -1,6 +1,7 @@
 #include "sample/packer/publishing.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 #include "platform/runtime/base64.h"
@@ -153,48 +154,54 @@ Publication Publish(ContentSource release, const fs::path& cdn,
     const int recorded = keys ? keys->PublishedVersion() : 0;
 
     // The same content as the CDN serves needs no new version: devices that hold it stay.
-    release.resourceVersion = last;
-    std::optional<Content> content;
-    if (last > 0) {
-        content.emplace(release);
-    }
+    const int next = std::max({last, recorded, 1}) + 1;
+    release.resourceVersion = last > 0 ? last : next;
+    Content content(std::move(release));
     const bool isSame =
-        content && std::ranges::all_of(published, [&](const auto& manifest) {
-            return manifest && manifest->GetContents() == content->Manifest().GetContents();
+        last > 0 && std::ranges::all_of(published, [&](const auto& manifest) {
+            return manifest && manifest->GetContents() == content.Manifest().GetContents();
         });
-    Publication publication{.version = isSame ? last : std::max({last, recorded, 1}) + 1,
-                            .isNew = !isSame};
-    if (!isSame) {
-        release.resourceVersion = publication.version;
-        content.emplace(release);
+    if (last > 0 && !isSame) {
+        content.SetResourceVersion(next);
     }
+    Publication publication{.version = isSame ? last : next, .isNew = !isSame};
 
-    Files files = content->CdnFiles();
-    const auto manifest = files.extract(std::string(ResManifestFileName));
+    // The resources in the order of their files' names.
+    const ResourceManifest& manifest = content.Manifest();
+    std::vector<std::string> names;
+    names.reserve(manifest.GetResources().size());
+    for (std::size_t i = 0; i < manifest.GetResources().size(); ++i) {
+        names.push_back(Resource::DescribeResource(manifest, i).FileName());
+    }
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::sort(order, {}, [&](std::size_t i) -> const std::string& { return names[i]; });
     // Every file is checked before the first is written.
-    std::vector<std::pair<fs::path, const Bytes*>> writes;
+    std::vector<std::pair<const std::string*, std::size_t>> writes;
     for (const std::string& platform : platforms) {
-        for (const auto& [name, contents] : files) {
-            if (fs::path file = FileIn(cdn / platform, name); IsToWrite(file, contents)) {
-                writes.emplace_back(std::move(file), &contents);
+        for (const std::size_t i : order) {
+            if (IsToWrite(FileIn(cdn / platform, names[i]), content.Stored(i))) {
+                writes.emplace_back(&platform, i);
             }
         }
     }
-    for (const auto& [file, contents] : writes) {
-        Platform::ReplaceFile(file.string(), *contents);
-        publication.written.push_back(file);
+    publication.written.reserve(writes.size() + 2 * platforms.size());
+    for (const auto& [platform, i] : writes) {
+        std::string file = FileIn(cdn / *platform, names[i]).string();
+        Platform::ReplaceFile(file, content.Stored(i));
+        publication.written.push_back(std::move(file));
     }
     // A manifest's bytes differ each time it is written, even for the same contents.
     for (const std::string& platform : isSame ? std::vector<std::string>() : platforms) {
-        fs::path file = cdn / platform / ResManifestFileName;
-        Platform::ReplaceFile(file.string(), manifest.mapped());
+        std::string file = (cdn / platform / ResManifestFileName).string();
+        Platform::ReplaceFile(file, content.ManifestFile());
         publication.written.push_back(std::move(file));
     }
     const std::string key = Platform::ToBase64(options.publicKey) + "\n";
     for (const std::string& platform : platforms) {
-        fs::path file = cdn / platform / PublishedKeyFileName;
-        if (const auto held = Platform::ReadFile(file.string()); !held || AsText(*held) != key) {
-            Platform::ReplaceFile(file.string(), AsBytes(key));
+        std::string file = (cdn / platform / PublishedKeyFileName).string();
+        if (const auto held = Platform::ReadFile(file); !held || AsText(*held) != key) {
+            Platform::ReplaceFile(file, AsBytes(key));
             publication.written.push_back(std::move(file));
         }
     }

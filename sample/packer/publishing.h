@@ -13,8 +13,8 @@ struct Publication {
     int version = 0;
     /// False when the CDN held this content already, and nothing was published.
     bool isNew = false;
-    /// In the order written, the manifests among them.
-    std::vector<std::filesystem::path> written;
+    /// The files' paths, in the order written, the manifests among them.
+    std::vector<std::string> written;
 };
 
 /// Beside each platform's manifest: the Base64 public key that the served code is signed with, so

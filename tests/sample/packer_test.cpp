@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <future>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "platform/runtime/file_stream.h"
 #include "platform/runtime/json.h"
 #include "resource/manifest/manifest_file.h"
+#include "resource/res.h"
 #include "sample/content_builder.h"
 #include "sample/packer_run.h"
 #include "support/checks.h"
@@ -273,6 +275,43 @@ TEST(PackerManifest, PublishesAnyGamesContentIntoEachPlatformThatItNames) {
     EXPECT_TRUE(fs::exists(game / "cdn/IOS/ResManifest.dat"));
     EXPECT_EQ(Names(game / "cdn/IOS"), Names(game / "cdn/WebGL"));
     EXPECT_FALSE(fs::exists(game / "cdn/Android"));
+}
+
+TEST(PackerManifest, GivesEachResourceTheFilesThatItsPatternsMatch) {
+    const TempDirectory game;
+    // Names that begin others' names, and folders within folders, as patterns meet them.
+    for (const char* name : {"A/b.txt", "A/b.txt.bak", "A/b2.txt", "A/c.png", "A/in/d.txt",
+                             "A/in/deep/e.txt", "A1/f.txt", "B/g.txt", "B/in/h.txt", "Top.txt"}) {
+        game.Write(std::string("content/") + name, AsBytes(name));
+    }
+    const PackerRun run = PublishGame(
+        game, R"("resources": [{"name": "exact", "assets": ["A/b.txt", "A/b2.txt"]}, )"
+              R"({"name": "star", "assets": ["A/*.bak", "A/*.png"]}, )"
+              R"({"name": "deep", "assets": ["A/in/**"]}, {"name": "a1", "assets": ["A1/*"]}, )"
+              R"({"name": "anywhere", "assets": ["**/h.txt", "B/*", "*.txt"]}, )"
+              R"({"name": "text", "assets": ["Text/**"]}])");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    Utility::Compression::SetCompressionHelper(std::make_shared<DefaultCompressionHelper>());
+    const auto bytes = game.Read("cdn/Android/ResManifest.dat");
+    ASSERT_TRUE(bytes);
+    const Resource::ResourceManifest manifest = Resource::ReadManifest(*bytes, "update");
+    // By the names that the content gives them.
+    const std::size_t root = Res::GetAssetPath("").size();
+    std::map<std::string, std::set<std::string>> owned;
+    for (const auto& asset : manifest.GetAssets()) {
+        owned[manifest.GetResources().at(asset.ResourceIndex).Name].insert(
+            manifest.GetAssetDirectories().at(asset.DirectoryIndex).substr(root) + asset.Name);
+    }
+    using Names = std::set<std::string>;
+    EXPECT_EQ(owned, (std::map<std::string, Names>{
+                         {"exact", Names{"A/b.txt", "A/b2.txt"}},
+                         {"star", Names{"A/b.txt.bak", "A/c.png"}},
+                         {"deep", Names{"A/in/d.txt", "A/in/deep/e.txt"}},
+                         {"a1", Names{"A1/f.txt"}},
+                         {"anywhere", Names{"B/in/h.txt", "B/g.txt", "Top.txt"}},
+                         {"text", Names{"Text/A.txt", "Text/Other.txt"}},
+                     }));
 }
 
 TEST(PackerManifest, RefusesToChangeAPublishedFileThatHasNoHashInItsName) {
