@@ -225,7 +225,7 @@ fs::path CachedManyFiles(int count) {
     Utility::Verifier::Crc32 hasher;
     hasher.HashCore(sampleManifest);
     const std::string prefix = Platform::Format("many-{0}-", count);
-    const fs::path cache = QL_BENCH_CACHE_PATH;
+    const fs::path cache = fs::path(QL_BENCH_CACHE_PATH) / "patch";
     const fs::path tree = cache / (prefix + std::to_string(hasher.HashFinal()));
     if (fs::exists(tree / FileListName)) {
         return tree;
