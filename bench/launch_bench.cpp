@@ -26,7 +26,7 @@ void LaunchWithNothingToPatch(benchmark::State& state) {
 
     Finished probe;
     for ([[maybe_unused]] auto iteration : state) {
-        probe = ProbeLaunch(directory.Path(), data, services.AccountUrl(), 90);
+        probe = ProbeLaunch(directory.Path(), data, services.AccountUrl(), {.idleFrames = 90});
     }
     auto figures = ProbeFigures(probe.out);
     if (probe.status != 0 || !figures.contains("handover") || !figures.contains("idle")) {

@@ -169,6 +169,85 @@ std::vector<Extra> Larges() {
     return larges;
 }
 
+/// Many tiny and small files, of 200 B to 4 KiB, in folders of a thousand, none in a container.
+std::vector<Extra> ManyFiles(int count) {
+    std::vector<Extra> files;
+    files.reserve(static_cast<std::size_t>(count));
+    Noise sizes(11);
+    for (int i = 0; i < count; ++i) {
+        files.push_back({.name = Platform::Format("many/{0}/{1}", i / 1000, i % 1000),
+                         .size = static_cast<std::int64_t>(200 + sizes.Next() % 3897)});
+    }
+    return files;
+}
+
+std::int64_t ManyFilesBytes(int count) {
+    std::int64_t bytes = 0;
+    for (const Extra& extra : ManyFiles(count)) {
+        bytes += extra.size;
+    }
+    return bytes;
+}
+
+/// "many-<count>" names a tree of ManyFiles(count).
+std::optional<int> ManyFilesCount(const std::string& tree) {
+    constexpr std::string_view Prefix = "many-";
+    return tree.starts_with(Prefix) ? std::optional(std::stoi(tree.substr(Prefix.size())))
+                                    : std::nullopt;
+}
+
+/// In a tree of many files, the files to fetch beside Android/, one a line.
+constexpr const char* FileListName = "files.txt";
+
+void LetNginxRead(const fs::path& folder) {
+    fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+    }
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::istringstream text(std::string(AsText(Platform::ReadFile(path.string()).value())));
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// The tree of ManyFiles(count) on the sample's own, made once for each build of the sample and
+/// kept in the build folder: making 200,000 files takes longer than fetching them.
+fs::path CachedManyFiles(int count) {
+    const Bytes sampleManifest = Platform::ReadFile(QL_SAMPLE_BUILD_PATH "/cdn/Android/" +
+                                                    std::string(Resource::ResManifestFileName))
+                                     .value();
+    Utility::Verifier::Crc32 hasher;
+    hasher.HashCore(sampleManifest);
+    const std::string prefix = Platform::Format("many-{0}-", count);
+    const fs::path cache = fs::path(QL_BENCH_CACHE_PATH) / "patch";
+    const fs::path tree = cache / (prefix + std::to_string(hasher.HashFinal()));
+    if (fs::exists(tree / FileListName)) {
+        return tree;
+    }
+    fs::create_directories(cache);
+    for (const auto& entry : fs::directory_iterator(cache)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            fs::remove_all(entry.path());
+        }
+    }
+    const fs::path making = tree.string() + ".making";
+    std::string list;
+    for (const std::string& file : Publish(making, ManyFiles(count))) {
+        list += file + "\n";
+    }
+    Platform::FileStream((making / FileListName).string(), Platform::FileMode::Create)
+        .Write(AsBytes(list));
+    LetNginxRead(making);
+    fs::rename(making, tree);
+    return tree;
+}
+
 /// The trees that the benchmarks patch from, each a folder of "cdn/", served by one nginx with
 /// the configuration of sample/nginx.conf, and a device that the sample's update is applied to.
 class Trees {
@@ -184,7 +263,10 @@ public:
     /// "" before the trees are ready.
     [[nodiscard]] const std::string& Problem() const { return m_Problem; }
 
-    const std::vector<std::string>& Files(const std::string& tree) { return m_Files.at(tree); }
+    const std::vector<std::string>& Files(const std::string& tree) {
+        Ensure(tree);
+        return m_Files.at(tree);
+    }
 
     /// Fails the launch when its device holds less than the bytes that the tree added.
     void CheckPatched(const std::string& tree, const fs::path& data, Finished& launch) {
@@ -201,6 +283,7 @@ public:
     /// The account service whose start-up information names the tree on nginx, or at `root`
     /// when given: the same server over another way.
     const Sample::SampleServices& Services(const std::string& tree, const std::string& root = {}) {
+        Ensure(tree);
         const std::string cdnUrl = (root.empty() ? Url() : root) + "/" + tree;
         auto& services = m_Services[cdnUrl];
         if (!services) {
@@ -240,33 +323,9 @@ private:
         const fs::path cdn = m_Directory / "cdn";
         fs::create_directories(cdn / "base");
         fs::copy(QL_SAMPLE_BUILD_PATH "/cdn", cdn / "base", fs::copy_options::recursive);
-        const std::vector<Extra> smalls = Smalls();
-        const std::vector<Extra> larges = Larges();
-        std::vector<Extra> all = smalls;
-        all.insert(all.end(), larges.begin(), larges.end());
-        std::vector<Extra> huge = all;
-        huge.push_back({.name = "huge", .size = HugeSize});
-        const std::vector<Extra> mobileSmalls(smalls.begin(), smalls.begin() + MobileSmallCount);
-        std::vector<Extra> mobile = mobileSmalls;
-        mobile.insert(mobile.end(), larges.begin(), larges.begin() + MobileLargeCount);
-        for (const auto& [tree, extras] :
-             {std::pair<std::string, const std::vector<Extra>&>("all", all),
-              {"small", smalls},
-              {"large", larges},
-              {"huge", huge},
-              {"mobile", mobile},
-              {"mobile-small", mobileSmalls}}) {
-            m_Files[tree] = Publish(cdn / tree, extras);
-            for (const Extra& extra : extras) {
-                m_Bytes[tree] += extra.size;
-            }
-        }
         Platform::FileStream((cdn / PingFile).string(), Platform::FileMode::Create)
             .Write(AsBytes("."));
-        for (const auto& entry : fs::recursive_directory_iterator(cdn)) {
-            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
-                            fs::perm_options::add);
-        }
+        LetNginxRead(cdn);
 
         m_Nginx.emplace(Testing::NginxSite{.configuration = QL_SAMPLE_SOURCE_PATH "/nginx.conf",
                                            .root = cdn,
@@ -279,6 +338,53 @@ private:
         if (first.status != 0) {
             throw std::runtime_error("The first launch failed: " + Testing::LastLine(first.err));
         }
+    }
+
+    /// The extras of a tree that the benchmarks know by name.
+    static std::vector<Extra> ExtrasOf(const std::string& tree) {
+        const std::vector<Extra> smalls = Smalls();
+        const std::vector<Extra> larges = Larges();
+        std::vector<Extra> extras;
+        if (tree == "small" || tree == "all" || tree == "huge") {
+            extras = smalls;
+        }
+        if (tree == "large" || tree == "all" || tree == "huge") {
+            extras.insert(extras.end(), larges.begin(), larges.end());
+        }
+        if (tree == "huge") {
+            extras.push_back({.name = "huge", .size = HugeSize});
+        }
+        if (tree == "mobile" || tree == "mobile-small") {
+            extras.assign(smalls.begin(), smalls.begin() + MobileSmallCount);
+        }
+        if (tree == "mobile") {
+            extras.insert(extras.end(), larges.begin(), larges.begin() + MobileLargeCount);
+        }
+        if (extras.empty()) {
+            throw std::logic_error("There is no tree " + tree + ".");
+        }
+        return extras;
+    }
+
+    /// Publishes the tree on first use.
+    void Ensure(const std::string& tree) {
+        if (tree == "base" || m_Files.contains(tree)) {
+            return;
+        }
+        const fs::path cdn = m_Directory / "cdn";
+        if (const std::optional<int> count = ManyFilesCount(tree)) {
+            const fs::path cached = CachedManyFiles(*count);
+            fs::create_directory_symlink(cached, cdn / tree);
+            m_Files[tree] = ReadLines(cached / FileListName);
+            m_Bytes[tree] = ManyFilesBytes(*count);
+            return;
+        }
+        const std::vector<Extra> extras = ExtrasOf(tree);
+        m_Files[tree] = Publish(cdn / tree, extras);
+        for (const Extra& extra : extras) {
+            m_Bytes[tree] += extra.size;
+        }
+        LetNginxRead(cdn / tree);
     }
 
     Testing::TempDirectory m_Directory;
@@ -298,14 +404,17 @@ struct Route {
     std::string authorities;
     /// Whether the time takes in a sync of the disk after the end.
     bool syncs = true;
+    /// curl's transfers at a time.
+    int transfers = 4;
 
     [[nodiscard]] std::string RootOr(const Trees& trees) const {
         return root.empty() ? trees.Url() : root;
     }
 };
 
-/// Fetches the tree's new files with four transfers at a time over HTTP/1.1 into a new folder,
-/// and syncs unless the route says not to. Answers the seconds, or a negative number on failure.
+/// Fetches the tree's new files with the route's transfers at a time over HTTP/1.1 into a new
+/// folder, and syncs unless the route says not to. Answers the seconds, or a negative number on
+/// failure.
 double Curl(Trees& trees, const std::string& tree, const Route& route = {}) {
     const fs::path into = fs::path(trees.Scratch()) / ("curl-" + tree);
     fs::remove_all(into);
@@ -317,9 +426,10 @@ double Curl(Trees& trees, const std::string& tree, const Route& route = {}) {
     }
     const std::string configPath = fs::path(trees.Scratch()) / "curl.config";
     Platform::FileStream(configPath, Platform::FileMode::Create).Write(AsBytes(config.str()));
-    std::vector<std::string> words = {"curl",      "--parallel", "--parallel-max", "4",
-                                      "--http1.1", "-sSf",       "--create-dirs",  "--config",
-                                      configPath};
+    std::vector<std::string> words = {
+        "curl",      "--parallel", "--parallel-max", std::to_string(route.transfers),
+        "--http1.1", "-sSf",       "--create-dirs",  "--config",
+        configPath};
     if (!route.authorities.empty()) {
         words.insert(words.end(), {"--cacert", route.authorities});
     }
@@ -363,20 +473,28 @@ struct Probed {
     double p99IntervalMs = 0;
 };
 
-/// The launch probe at 30 frames a second from the device of the sample's update, to done. Its
-/// process's status is -1 when the probe wrote no figures.
-Probed LaunchAt30(Trees& trees, const std::string& tree, const Route& route = {}) {
-    const std::string data = trees.Device("probe-" + tree);
+struct ProbeOptions {
+    bool measurePeak = false;
+    int timeoutSeconds = 60;
+};
+
+/// The launch probe at 30 frames a second on the device `data`, to done. Its process's status is
+/// -1 when the probe wrote no figures.
+Probed ProbeOn(Trees& trees, const std::string& data, const std::string& tree,
+               const Route& route = {}, const ProbeOptions& options = {}) {
     Probed probed;
     const Clock::time_point start = Clock::now();
-    probed.process = ProbeLaunch(
-        trees.Scratch(), data, trees.Services(tree, route.root).AccountUrl(), 1, route.authorities);
+    probed.process =
+        ProbeLaunch(trees.Scratch(), data, trees.Services(tree, route.root).AccountUrl(),
+                    {.idleFrames = 1,
+                     .trust = route.authorities,
+                     .timeoutSeconds = options.timeoutSeconds,
+                     .measurePeak = options.measurePeak});
     if (route.syncs) {
         sync();
     }
     probed.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     trees.CheckPatched(tree, data, probed.process);
-    fs::remove_all(data);
     auto figures = ProbeFigures(probed.process.out);
     if (probed.process.status == 0 && !figures.contains("over")) {
         probed.process.status = -1;
@@ -386,6 +504,15 @@ Probed LaunchAt30(Trees& trees, const std::string& tree, const Route& route = {}
     probed.over = figures["over"];
     probed.longestMs = figures["longest"];
     probed.p99IntervalMs = figures["interval99"];
+    return probed;
+}
+
+/// The same from a new copy of the device of the sample's update.
+Probed LaunchAt30(Trees& trees, const std::string& tree, const Route& route = {},
+                  const ProbeOptions& options = {}) {
+    const std::string data = trees.Device("probe-" + tree);
+    Probed probed = ProbeOn(trees, data, tree, route, options);
+    fs::remove_all(data);
     return probed;
 }
 
@@ -640,8 +767,71 @@ BENCHMARK_CAPTURE(PatchOverLink, Mobile,
     ->Repetitions(1)
     ->Unit(benchmark::kSecond);
 
+/// A first patch of `count` tiny and small files at 30 frames a second, against curl fetching them
+/// eight at a time plus the launch with nothing to patch that follows it on the same device.
+/// Neither side syncs beyond what the launch does itself. Also the peak resident memory of the
+/// three launches, the sample's own among them.
+void PatchManyFiles(benchmark::State& state) {
+    Trees& trees = Trees::Get();
+    if (!Ready(state, trees)) {
+        return;
+    }
+    const auto count = static_cast<int>(state.range(0));
+    const std::string tree = Platform::Format("many-{0}", count);
+    const Route route{.syncs = false, .transfers = 8};
+    // Generous: a launch that hangs still ends the run.
+    const ProbeOptions options{.measurePeak = true, .timeoutSeconds = 60 + count / 100};
+    Probed sample;
+    double curl = 0;
+    Probed launch;
+    Probed nothing;
+    for ([[maybe_unused]] auto iteration : state) {
+        sample = LaunchAt30(trees, "base", route, options);
+        curl = Curl(trees, tree, route);
+        const std::string data = trees.Device("many");
+        launch = ProbeOn(trees, data, tree, route, options);
+        nothing = ProbeOn(trees, data, tree, route, options);
+        fs::remove_all(data);
+    }
+    if (curl <= 0) {
+        Skip(state, "curl failed.");
+        return;
+    }
+    for (const Probed* probed : {&sample, &launch, &nothing}) {
+        if (probed->process.status != 0) {
+            Skip(state, "A launch failed: " + Testing::LastLine(probed->process.err));
+            return;
+        }
+    }
+    constexpr double MiB = 1 << 20;
+    state.counters["curl s"] = curl;
+    state.counters["nothing s"] = nothing.seconds;
+    state.counters["launch s"] = launch.seconds;
+    state.counters["over curl"] = launch.seconds / (curl + nothing.seconds);
+    state.counters["ms per file"] = (launch.seconds - nothing.seconds) * 1000 / count;
+    state.counters["frames over"] = launch.over;
+    state.counters["longest ms"] = launch.longestMs;
+    state.counters["peak MiB sample"] = sample.process.peakMiB;
+    state.counters["peak MiB nothing"] = nothing.process.peakMiB;
+    state.counters["peak MiB"] = launch.process.peakMiB;
+    state.counters["B per resource"] =
+        (nothing.process.peakMiB - sample.process.peakMiB) * MiB / count;
+    // Of what the patch may hold above the launch with nothing to patch: 16 MiB and 1 KiB a file.
+    state.counters["patch peak share"] =
+        (launch.process.peakMiB - nothing.process.peakMiB) * MiB / (16 * MiB + 1024.0 * count);
+}
+
+BENCHMARK(PatchManyFiles)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kSecond);
+
 constexpr const char* Everything = "PatchEverything/iterations:1/repeats:1";
 constexpr const char* At30 = "PatchAt30Frames/iterations:1/repeats:1";
+constexpr const char* ManyFiles20000 = "PatchManyFiles/20000/iterations:1/repeats:1";
+constexpr const char* ManyFiles200000 = "PatchManyFiles/200000/iterations:1/repeats:1";
 
 [[maybe_unused]] const Target Targets[] = {
     Target::AtMost(Everything, "over curl", 1.5),
@@ -655,6 +845,15 @@ constexpr const char* At30 = "PatchAt30Frames/iterations:1/repeats:1";
     // Over a phone's links, against curl plus a launch with nothing to patch.
     Target::AtMost("PatchOverLink/WiFi/iterations:1/repeats:1", "over curl", 1.2),
     Target::AtMost("PatchOverLink/Mobile/iterations:1/repeats:1", "over curl", 1.2),
+    // A first patch of many small files goes at the network's pace, and holds memory by its bytes.
+    Target::AtMost(ManyFiles20000, "over curl", 2),
+    Target::CounterRatio(ManyFiles200000, ManyFiles20000, "ms per file", 1.2),
+    Target::AtMost(ManyFiles20000, "frames over", 0),
+    Target::AtMost(ManyFiles200000, "frames over", 0),
+    Target::AtMost(ManyFiles20000, "B per resource", 640),
+    Target::AtMost(ManyFiles200000, "B per resource", 640),
+    Target::AtMost(ManyFiles20000, "patch peak share", 1),
+    Target::AtMost(ManyFiles200000, "patch peak share", 1),
 };
 
 }  // namespace

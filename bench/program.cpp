@@ -72,13 +72,27 @@ Finished LaunchToDone(const std::filesystem::path& directory, const std::string&
 }
 
 Finished ProbeLaunch(const std::filesystem::path& directory, const std::string& data,
-                     const std::string& accountUrl, int idleFrames, const std::string& trust) {
-    std::vector<std::string> words = {QL_LAUNCH_PROBE_PATH, SamplePackage, data, accountUrl,
-                                      std::to_string(idleFrames)};
-    if (!trust.empty()) {
-        words.push_back(trust);
+                     const std::string& accountUrl, const ProbeSettings& settings) {
+    std::vector<std::string> words = {QL_LAUNCH_PROBE_PATH,
+                                      SamplePackage,
+                                      data,
+                                      accountUrl,
+                                      std::to_string(settings.idleFrames),
+                                      std::to_string(settings.timeoutSeconds)};
+    if (!settings.trust.empty()) {
+        words.push_back(settings.trust);
     }
-    return RunProgram(directory, std::move(words));
+    // A profiler, as in "heaptrack" or "perf record -g": the words go in front of the probe's.
+    const char* wrapper = std::getenv("QL_BENCH_PROBE_WRAPPER");  // NOLINT(concurrency-mt-unsafe)
+    if (wrapper != nullptr && *wrapper != '\0') {
+        std::istringstream wrapping(wrapper);
+        std::vector<std::string> front;
+        for (std::string word; wrapping >> word;) {
+            front.push_back(word);
+        }
+        words.insert(words.begin(), front.begin(), front.end());
+    }
+    return RunProgram(directory, std::move(words), settings.measurePeak);
 }
 
 std::map<std::string, double> ProbeFigures(const std::string& out) {

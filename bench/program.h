@@ -30,11 +30,19 @@ struct Finished {
                                     const std::string& accountUrl, int timeoutSeconds,
                                     bool measurePeak = false);
 
-/// ql-launch-probe on the sample's package and the device `data`, for `idleFrames` once the
-/// launch is done, trusting the certificate authorities of the PEM file `trust` when given.
+struct ProbeSettings {
+    /// Frames that the probe runs once the launch is done.
+    int idleFrames = 1;
+    /// A PEM file of certificate authorities that HTTPS servers may show a certificate of.
+    std::string trust;
+    /// Of the launch, to done.
+    int timeoutSeconds = 60;
+    bool measurePeak = false;
+};
+
+/// ql-launch-probe on the sample's package and the device `data`.
 [[nodiscard]] Finished ProbeLaunch(const std::filesystem::path& directory, const std::string& data,
-                                   const std::string& accountUrl, int idleFrames,
-                                   const std::string& trust = {});
+                                   const std::string& accountUrl, const ProbeSettings& settings);
 
 /// The probe's figures, by name. Empty when it wrote none.
 [[nodiscard]] std::map<std::string, double> ProbeFigures(const std::string& out);

@@ -9,7 +9,7 @@ namespace QL::Bench {
 namespace {
 
 struct Goal {
-    enum class Kind { Speed, Cost, Memory, NoAllocations, AtMost };
+    enum class Kind { Speed, Cost, Memory, NoAllocations, AtMost, CounterRatio };
 
     Kind kind;
     std::string subject;
@@ -17,6 +17,8 @@ struct Goal {
     std::string reference;
     /// The limit, for AtMost.
     double ratio = 0;
+    /// For CounterRatio.
+    std::string counter;
 };
 
 std::vector<Goal>& Goals() {
@@ -72,6 +74,19 @@ public:
                         goal.reference.c_str(), *counter, goal.ratio);
             return !isMet;
         }
+        if (goal.kind == Goal::Kind::CounterRatio) {
+            const auto subjectCounter = FindOf(goal.subject, goal.counter);
+            const auto referenceCounter = FindOf(goal.reference, goal.counter);
+            if (!subjectCounter || !referenceCounter) {
+                std::printf("not run %s\n", subject);
+                return benchmark::GetBenchmarkFilter().empty();
+            }
+            const double ratio = *subjectCounter / *referenceCounter;
+            const bool isMet = ratio <= goal.ratio;
+            std::printf("%s %s: %.2f times the %s of %s (at most %g)\n", Verdict(isMet), subject,
+                        ratio, goal.counter.c_str(), goal.reference.c_str(), goal.ratio);
+            return !isMet;
+        }
         if (!m_Times.contains(goal.subject) || !m_Times.contains(goal.reference)) {
             std::printf("not run %s\n", subject);
             return benchmark::GetBenchmarkFilter().empty();
@@ -97,6 +112,12 @@ private:
                                       const std::string& name) {
         const auto found = counters.find(name);
         return found == counters.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    [[nodiscard]] std::optional<double> FindOf(const std::string& subject,
+                                               const std::string& counter) const {
+        const auto counters = m_Counters.find(subject);
+        return counters == m_Counters.end() ? std::nullopt : Find(counters->second, counter);
     }
 
     std::map<std::string, double> m_Times;
@@ -129,6 +150,13 @@ Target Target::NoAllocations(std::string subject) {
 
 Target Target::AtMost(std::string subject, std::string counter, double limit) {
     Goals().push_back({Goal::Kind::AtMost, std::move(subject), std::move(counter), limit});
+    return {};
+}
+
+Target Target::CounterRatio(std::string subject, std::string reference, std::string counter,
+                            double ratio) {
+    Goals().push_back({Goal::Kind::CounterRatio, std::move(subject), std::move(reference), ratio,
+                       std::move(counter)});
     return {};
 }
 

@@ -25,6 +25,10 @@ struct Target {
     /// `subject` reports at most `limit` in its counter `counter`: for what is counted rather
     /// than timed, such as frames, or what is a ratio already within one run.
     static Target AtMost(std::string subject, std::string counter, double limit);
+
+    /// `subject` reports at most `ratio` times what `reference` reports in its counter `counter`.
+    static Target CounterRatio(std::string subject, std::string reference, std::string counter,
+                               double ratio);
 };
 
 inline constexpr const char* AllocationsCounter = "allocations";

@@ -1,10 +1,11 @@
 // Runs one launch of a package in this process, as ql-player does at 30 frames a second, and says
 // how it went:
 //
-//     ql-launch-probe <package> <data folder> <account service> <idle frames> [<authorities>]
+//     ql-launch-probe <package> <data folder> <account service> <idle frames> <timeout>
+//                     [<authorities>]
 //
-// With a PEM file of certificate authorities, HTTPS servers may show a certificate of theirs, as
-// with the player's --trust.
+// The launch fails when it is not done within <timeout> seconds. With a PEM file of certificate
+// authorities, HTTPS servers may show a certificate of theirs, as with the player's --trust.
 //
 // It writes "handover <n>", the frames up to and including the one in which the game's
 // GameMode_Preload took over, and "idle <share>", the process's CPU time over the wall time of
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
 #include "bench/cpu_time.h"
@@ -92,7 +94,7 @@ class LaunchProbe final : public Platform::Component {
 QL_REGISTER_TYPE(LaunchProbe);
 
 int Probe(const std::string& packagePath, const std::string& data, const std::string& account,
-          const std::string& trust) {
+          int timeoutSeconds, const std::string& trust) {
     Player::Package package = Player::ReadPackage(packagePath);
     Platform::Json scene = Platform::ParseJson(package.launchScene);
     scene.at("objects").push_back(
@@ -112,7 +114,7 @@ int Probe(const std::string& packagePath, const std::string& data, const std::st
                      .accountUrl = account,
                      .headless = true,
                      .frameRate = 30,
-                     .timeout = 60,
+                     .timeout = timeoutSeconds,
                      .trust = trust.empty() ? std::nullopt : std::optional(trust)},
                     package, report);
     Platform::Console::SetSink({});
@@ -137,20 +139,33 @@ int Probe(const std::string& packagePath, const std::string& data, const std::st
 }  // namespace
 }  // namespace QL::Bench
 
+namespace {
+
+/// A positive number, or nothing.
+std::optional<int> PositiveOf(std::string_view text) {
+    int value = 0;
+    const auto [end, problem] = std::from_chars(text.begin(), text.end(), value);
+    return problem == std::errc() && end == text.end() && value > 0 ? std::optional(value)
+                                                                    : std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    int idleFrames = 0;
-    const bool isUsed = argc == 5 || argc == 6;
-    const std::string_view frames = isUsed ? argv[4] : "";
-    const auto [end, problem] = std::from_chars(frames.begin(), frames.end(), idleFrames);
-    if (!isUsed || problem != std::errc() || end != frames.end() || idleFrames <= 0) {
+    // One heap for all threads, as ql-player keeps: the launch is to hold what the player's holds.
+    mallopt(M_ARENA_MAX, 1);  // NOLINT(concurrency-mt-unsafe): before any other thread
+    const bool isUsed = argc == 6 || argc == 7;
+    const std::optional<int> idleFrames = isUsed ? PositiveOf(argv[4]) : std::nullopt;
+    const std::optional<int> timeout = isUsed ? PositiveOf(argv[5]) : std::nullopt;
+    if (!idleFrames || !timeout) {
         std::fprintf(stderr,
                      "usage: ql-launch-probe <package> <data folder> <account service> "
-                     "<idle frames> [<authorities>]\n");
+                     "<idle frames> <timeout> [<authorities>]\n");
         return QL::Player::Unusable;
     }
-    QL::Bench::s_Findings.idleFrames = idleFrames;
+    QL::Bench::s_Findings.idleFrames = *idleFrames;
     try {
-        return QL::Bench::Probe(argv[1], argv[2], argv[3], argc == 6 ? argv[5] : "");
+        return QL::Bench::Probe(argv[1], argv[2], argv[3], *timeout, argc == 7 ? argv[6] : "");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ql-launch-probe: %s\n", error.what());
         return QL::Player::Unusable;

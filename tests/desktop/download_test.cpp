@@ -1,5 +1,6 @@
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "base/utility/verifier.h"
 #include "core/framework_entry.h"
@@ -193,11 +194,9 @@ TEST_F(Downloads, NoBytePastTheExpectedLengthIsKeptWhateverTheServerAnnounces) {
 TEST_F(Downloads, WhatIsThereAlreadyCountsOnlyAtTheExpectedLength) {
     const std::string file = "0123456789";
     HttpServer server([&](HttpCall& call) { call.ReplyWithFile(file); });
-    // Too large to be hashed inside a frame: a worker would hash it before the download began.
+    // Longer than the file can be: it is dropped, not resumed.
     directory.Write("a.download", Noise(5 << 20));
     downloads.AddVerifyDownload(target, server.Url("/a"), Crc(file), {.expectedLength = 10});
-    FrameworkEntry::Update(0, 0);
-    EXPECT_THAT(trace, ElementsAre("start 0"));
     EXPECT_THAT(RunAll(), ElementsAre("start 0", "success 10"));
 
     directory.Write("b", AsBytes("01234"));
@@ -327,36 +326,42 @@ TEST_F(Downloads, StartByPriorityAndOneAtATimeForEachTarget) {
 
 // As the player waits for the next frame, it runs what the HTTP service and the writer hand back,
 // which ends a download; its agent then takes the next one at once, with the events in their
-// order. About as many as there are agents start so between two frames; the rest wait for one.
+// order. Between two frames that goes on for a quarter of the frame's length, however many files
+// it takes; after that the free agents wait for the next frame.
 TEST_F(Downloads, AnAgentTakesTheNextDownloadBetweenFrames) {
     const HttpServer server([](HttpCall& call) { call.Reply(200, call.target); });
     Trace events;
     const auto nameOf = [](const DownloadEventArgs& e) {
         return std::filesystem::path(e.DownloadPath).filename().string();
     };
+    std::chrono::milliseconds handlerTime{0};
     downloads.DownloadStart().Add([&](const std::any&, DownloadStartEventArgs& e) {
         events.push_back("start " + nameOf(e));
     });
     downloads.DownloadSuccess().Add([&](const std::any&, DownloadSuccessEventArgs& e) {
         events.push_back("success " + nameOf(e));
+        std::this_thread::sleep_for(handlerTime);
     });
-    const Trace names = {"a", "b", "c", "d", "e"};
-    for (const std::string& name : names) {
-        downloads.AddDownload(directory / name, server.Url("/" + name));
-    }
-    FrameworkEntry::Update(0, 0);
     const auto successes = [&] {
         return std::ranges::count_if(
             events, [](const std::string& e) { return e.starts_with("success "); });
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (successes() < 4 && std::chrono::steady_clock::now() < deadline) {
-        std::ignore = Platform::MainThread::WaitForPosted(deadline);
-        Platform::MainThread::RunPosted();
+    const auto runBetweenFrames = [&](std::int64_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (successes() < count && std::chrono::steady_clock::now() < deadline) {
+            std::ignore = Platform::MainThread::WaitForPosted(deadline);
+            Platform::MainThread::RunPosted();
+        }
+    };
+    const Trace names = {"a", "b", "c", "d", "e", "f"};
+    for (const std::string& name : names) {
+        downloads.AddDownload(directory / name, server.Url("/" + name));
     }
-    EXPECT_EQ(successes(), 4);
-    EXPECT_EQ(downloads.WaitingTaskCount(), 1);
-    RunAll();
+    // A frame of a second leaves a quarter of a second: more than the six need.
+    FrameworkEntry::Update(0, 1);
+    runBetweenFrames(std::ssize(names));
+    EXPECT_EQ(successes(), std::ssize(names));
+    EXPECT_EQ(downloads.WaitingTaskCount(), 0);
 
     Trace starts;
     int running = 0;
@@ -372,7 +377,23 @@ TEST_F(Downloads, AnAgentTakesTheNextDownloadBetweenFrames) {
     }
     EXPECT_EQ(starts, names);
     EXPECT_EQ(events.size(), 2 * names.size());
-    EXPECT_EQ(Contents("e"), "/e");
+    EXPECT_EQ(Contents("f"), "/f");
+
+    // Handlers that take longer than a quarter of a frame of 20 ms spend the time at once.
+    events.clear();
+    handlerTime = std::chrono::milliseconds(10);
+    for (const std::string& name : names) {
+        downloads.AddDownload(directory / ("again-" + name), server.Url("/" + name));
+    }
+    FrameworkEntry::Update(0, 0.02F);
+    runBetweenFrames(2);
+    EXPECT_EQ(successes(), 2);
+    EXPECT_EQ(downloads.WaitingTaskCount(), 4);
+    EXPECT_EQ(downloads.FreeAgentCount(), 0);
+    FrameworkEntry::Update(0, 0.02F);
+    EXPECT_EQ(downloads.WaitingTaskCount(), 2);
+    RunAll();
+    EXPECT_EQ(successes(), std::ssize(names));
 }
 
 TEST_F(Downloads, HandlersMayRemoveAddAndThrow) {

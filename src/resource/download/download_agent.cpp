@@ -75,13 +75,19 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     }
 
     const std::string partial = PartialPathOf(target);
-    fs::create_directories(fs::path(m_BusyPath).parent_path());
-    // It is no beginning of the file, and hashing it could take longer than the download.
-    if (expectedLength && fs::exists(partial) &&
-        fs::file_size(partial) > static_cast<std::uintmax_t>(*expectedLength)) {
-        fs::remove(partial);
-    }
-    m_Opening = std::make_unique<PartialFile>(partial);
+    // Making a file may take the disk a millisecond or more, which a patch of many small files
+    // would otherwise spend on the main thread, file after file.
+    auto opening = Platform::ThreadPool::Run(
+        [partial, folder = fs::path(m_BusyPath).parent_path(), expectedLength] {
+            fs::create_directories(folder);
+            // It is no beginning of the file, and hashing it could take longer than the download.
+            if (expectedLength && fs::exists(partial) &&
+                fs::file_size(partial) > static_cast<std::uintmax_t>(*expectedLength)) {
+                fs::remove(partial);
+            }
+            return std::make_unique<PartialFile>(partial);
+        });
+    m_Opening = co_await std::move(opening);
     m_StartLength = m_Opening->Length();
     if (verifyCode) {
         Crc32 soFar;
@@ -100,7 +106,8 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     }
     // The server has no byte past it to send, so the CRC-32 of what is there decides at once.
     if (expectedLength && m_StartLength == *expectedLength) {
-        m_File->Finish([this](const PartialFileWriter::Written& written) { OnWritten(written); });
+        m_CompletedLength = 0;
+        FinishFile();
         co_return;
     }
     m_WaitTime = 0;
@@ -163,10 +170,22 @@ void DownloadAgent::OnComplete(const DownloadAgentHelperCompleteEventArgs& e) {
     // No time-out while the writer finishes: everything has arrived.
     m_WaitTime.reset();
     m_CompletedLength = e.Length;
-    m_File->Finish([this](const PartialFileWriter::Written& written) { OnWritten(written); });
+    FinishFile();
+}
+
+// The worker names a file that is whole, so that the main thread only hears of it.
+void DownloadAgent::FinishFile() {
+    m_File->Finish([this](const PartialFileWriter::Written& written) { OnWritten(written); },
+                   PartialFileWriter::Whole{.path = m_Task->DownloadPath(),
+                                            .length = m_StartLength + m_CompletedLength,
+                                            .crc32 = m_Task->VerifyCode()});
 }
 
 void DownloadAgent::OnWritten(const PartialFileWriter::Written& written) {
+    if (written.isMoved) {
+        Succeed();
+        return;
+    }
     const std::string& target = m_Task->DownloadPath();
     const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
     if (written.length != m_StartLength + m_CompletedLength) {

@@ -53,6 +53,7 @@ private:
     void OnUpdateLength(const DownloadAgentHelperUpdateLengthEventArgs& e);
     void OnComplete(const DownloadAgentHelperCompleteEventArgs& e);
     void OnError(const DownloadAgentHelperErrorEventArgs& e);
+    void FinishFile();
     void OnWritten(const PartialFileWriter::Written& written);
     void OnWriteFailure(const std::string& errorMessage);
 

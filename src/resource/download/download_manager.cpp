@@ -1,12 +1,14 @@
 #include "resource/download/download_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "base/task_pool.h"
 #include "core/framework_entry.h"
 #include "core/framework_module.h"
 #include "platform/async/main_thread.h"
+#include "platform/runtime/scope_exit.h"
 #include "platform/runtime/type_registry.h"
 #include "resource/download/download_agent.h"
 #include "resource/download/download_counter.h"
@@ -24,12 +26,12 @@ public:
             Raise(m_DownloadUpdate, agent, agent.CurrentLength());
         };
         m_Shared.DownloadAgentSuccess = [this](const DownloadAgent& agent) {
-            Raise(m_DownloadSuccess, agent, agent.CurrentLength());
+            Charge([&] { Raise(m_DownloadSuccess, agent, agent.CurrentLength()); });
             HandOverSoon();
         };
         m_Shared.DownloadAgentFailure = [this](const DownloadAgent& agent,
                                                const std::string& error) {
-            Raise(m_DownloadFailure, agent, error);
+            Charge([&] { Raise(m_DownloadFailure, agent, error); });
             HandOverSoon();
         };
     }
@@ -38,9 +40,12 @@ public:
 
     void Update(float elapseSeconds, float realElapseSeconds) override {
         m_Shared.hashAllowance = HashAllowancePerFrame;
-        m_HandOversLeft = TotalAgentCount();
         m_TaskPool.Update(elapseSeconds, realElapseSeconds);
         m_DownloadCounter.Update(elapseSeconds, realElapseSeconds);
+        // The frame's own work is not the hand-overs'.
+        m_HandOverTimeLeft = std::max<Clock::duration>(
+            MinHandOverTime, std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<float>(realElapseSeconds * HandOverShare)));
     }
 
     void Shutdown() override {
@@ -110,11 +115,13 @@ private:
     // inside its own call now, so the pool goes on once that returns. Nothing starts while the
     // pool is paused, and no time passes for the running agents.
     //
-    // Between two frames the agents take about as many downloads as there are agents, the rest
-    // waiting for the next frame: on a fast network the main thread's part of each file, its
-    // opening, events and move, would otherwise fill the frame.
+    // What the main thread spends between two frames on handing over, telling the handlers of an
+    // end and starting the next download, is held to a share of the frame: on a fast network the
+    // files would otherwise fill it. Once that is spent, the agents that are free wait for the
+    // next frame.
     void HandOverSoon() {
-        if (m_HandOversLeft <= 0 || std::exchange(m_IsHandOverPosted, true)) {
+        if (m_HandOverTimeLeft <= Clock::duration::zero() ||
+            std::exchange(m_IsHandOverPosted, true)) {
             return;
         }
         Platform::MainThread::Post([self = std::weak_ptr(m_Self)] {
@@ -126,12 +133,25 @@ private:
 
     void HandOver() {
         m_IsHandOverPosted = false;
-        if (m_HandOversLeft > 0) {
-            const int waiting = WaitingTaskCount();
-            m_TaskPool.Update(0, 0);
-            m_HandOversLeft -= std::max(1, waiting - WaitingTaskCount());
+        if (m_HandOverTimeLeft > Clock::duration::zero()) {
+            Charge([&] { m_TaskPool.Update(0, 0); });
         }
     }
+
+    /// Runs `work`, and takes its time off the hand-overs' until the next frame.
+    template <class Work>
+    void Charge(Work work) {
+        const Clock::time_point start = Clock::now();
+        const Platform::ScopeExit charge([&] { m_HandOverTimeLeft -= Clock::now() - start; });
+        work();
+    }
+
+    using Clock = std::chrono::steady_clock;
+    /// Of the last frame's length. A quarter leaves the frame most of its time however many files
+    /// end, and lets a fast network's small files go at its pace.
+    static constexpr float HandOverShare = 0.25F;
+    /// For frames that follow one another without a wait.
+    static constexpr Clock::duration MinHandOverTime = std::chrono::milliseconds(2);
 
     /// A few milliseconds' worth, also on a slow phone.
     static constexpr int HashAllowancePerFrame = 2 * OneMegaBytes;
@@ -173,8 +193,8 @@ private:
     /// What a posted hand-over finds of the manager: it expires with the manager.
     const std::shared_ptr<DownloadManager*> m_Self = std::make_shared<DownloadManager*>(this);
     bool m_IsHandOverPosted = false;
-    /// Of this frame's hand-overs between frames.
-    int m_HandOversLeft = 0;
+    /// Until the next frame.
+    Clock::duration m_HandOverTimeLeft = Clock::duration::zero();
     DownloadAgent::Shared m_Shared;
     TaskPool<DownloadTask> m_TaskPool;
     DownloadCounter m_DownloadCounter{1, 10};

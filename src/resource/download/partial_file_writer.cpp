@@ -36,6 +36,7 @@ struct PartialFileWriter::State {
     /// From a job's submission to the end of its drain.
     bool isWorking = false;
     bool isFinishing = false;
+    std::optional<Whole> whole;
     std::optional<std::string> failure;
     std::optional<Written> written;
 
@@ -78,9 +79,22 @@ void PartialFileWriter::State::Drain() {
         changed.notify_all();
     }
     if (isFinishing && !failure && !written) {
-        written =
-            Written{.length = file->Length(),
-                    .crc32 = file->KeepsCrc32() ? std::optional(file->GetCrc32()) : std::nullopt};
+        Written result{
+            .length = file->Length(),
+            .crc32 = file->KeepsCrc32() ? std::optional(file->GetCrc32()) : std::nullopt};
+        if (whole && result.length == whole->length &&
+            (!whole->crc32 || result.crc32 == whole->crc32)) {
+            try {
+                file->MoveTo(whole->path);
+                file.reset();
+                result.isMoved = true;
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        }
+        if (!failure) {
+            written = result;
+        }
     }
     isWorking = false;
     changed.notify_all();
@@ -160,7 +174,7 @@ void PartialFileWriter::Empty() {
     }
 }
 
-void PartialFileWriter::Finish(WrittenHandler onWritten) {
+void PartialFileWriter::Finish(WrittenHandler onWritten, std::optional<Whole> whole) {
     if (!m_Piece.empty()) {
         HandOver();
     }
@@ -170,6 +184,7 @@ void PartialFileWriter::Finish(WrittenHandler onWritten) {
         return;
     }
     state.onWritten = std::move(onWritten);
+    state.whole = std::move(whole);
     state.isFinishing = true;
     if (!std::exchange(state.isWorking, true)) {
         Platform::ThreadPool::Submit(std::make_unique<Job>(m_State));

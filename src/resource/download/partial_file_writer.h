@@ -21,6 +21,15 @@ public:
         std::int64_t length = 0;
         /// Of the whole file, when the file keeps one.
         std::optional<std::int32_t> crc32;
+        /// Whether the file has its name, and is closed.
+        bool isMoved = false;
+    };
+
+    /// What a file has to be to take its name once it is written.
+    struct Whole {
+        std::string path;
+        std::int64_t length = 0;
+        std::optional<std::int32_t> crc32;
     };
 
     using FailureHandler = std::function<void(const std::string& errorMessage)>;
@@ -45,8 +54,9 @@ public:
     void Empty();
 
     /// Once all that was appended is in the file, `onWritten` in the frame loop, unless the writer
-    /// fails or is closed first. Append no more afterwards.
-    void Finish(WrittenHandler onWritten);
+    /// fails or is closed first. A file that is `whole` has its name by then, given by the worker:
+    /// a failure to give it is a failure to write. Append no more afterwards.
+    void Finish(WrittenHandler onWritten, std::optional<Whole> whole = std::nullopt);
 
     /// After the writer was finished: gives the file its name. Throws what the disk says.
     void MoveTo(const std::string& path);

@@ -1,5 +1,7 @@
 #include "resource/patcher/patcher.h"
 
+#include <unordered_map>
+
 #include "base/utility/text.h"
 #include "core/framework_entry.h"
 #include "platform/async/thread_pool.h"
@@ -15,6 +17,9 @@ using Platform::Task;
 using Utility::Text::Format;
 namespace ThreadPool = Platform::ThreadPool;
 
+/// Downloads of a patch that are added before the earlier ones have ended.
+constexpr int MaxDownloadsInFlight = 256;
+
 /// Calls `onDone` when the task succeeds, and fails `all` when it fails.
 Task<> Watch(Task<> task, std::function<void()> onDone, Platform::CompletionSource<> all,
              std::stop_token /*stop*/) {
@@ -29,11 +34,24 @@ Task<> Watch(Task<> task, std::function<void()> onDone, Platform::CompletionSour
 }  // namespace
 
 struct Patcher::Target {
+    /// Only its manifest until it is routed.
     ResourceTable table;
     Sandbox::Update update;
     /// Of the table that loads go by meanwhile.
     std::vector<ResourceId> superseded;
+    bool isRouted = false;
 };
+
+namespace {
+
+/// Routes the table's manifest into it, and finds what the update discards of `base`.
+void Route(ResourceTable& table, Sandbox::Update& update, const ResourceManifest& local,
+           const ResourceManifest& base, const VariantCollector& variants) {
+    table = ResourceTable::Route(local, table.manifest, variants);
+    update.discards = FindDiscards(base, table.manifest);
+}
+
+}  // namespace
 
 Patcher::Patcher(ResourceCatalog& catalog, ResourceStorage& storage, Sandbox& sandbox)
     : m_Catalog(catalog),
@@ -85,16 +103,25 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
     if (!m_Catalog.IsReady()) {
         throw FrameworkException("ResourceLoader is not ready");
     }
-    const std::shared_ptr<Target> target = co_await FetchTarget(stop);
+    std::shared_ptr<Target> target = co_await FetchTarget(stop);
     const ResourceTable& current = m_Catalog.Table();
-    m_Catalog.updateVersionList = target->table.manifest;
-
     const bool isSameVersion =
         current.manifest.ResourceVersion() == target->table.manifest.ResourceVersion();
     if (isSameVersion && MakeUpdateList(current, current).empty()) {
+        // The device has this very version: it keeps one copy of the manifest, not two.
+        m_Catalog.updateVersionList = current.manifest;
         m_UpdateList.clear();
         co_return PatchState::PatchSkipped;
     }
+    if (!target->isRouted) {
+        auto routing = ThreadPool::Run([target, local = m_Catalog.localVersionList,
+                                        base = current.manifest, variants = m_Catalog.variants] {
+            Route(target->table, target->update, local, base, variants);
+            target->isRouted = true;
+        });
+        co_await std::move(routing);
+    }
+    m_Catalog.updateVersionList = target->table.manifest;
 
     // These would share their place in the cache with the patch's downloads, or be of no use.
     m_UpdateList = MakeUpdateList(current, target->table);
@@ -118,16 +145,30 @@ Task<std::shared_ptr<Patcher::Target>> Patcher::FetchTarget(std::stop_token stop
     const std::string path = co_await m_Cdn.FetchManifest(stop);
     const auto file = std::make_shared<Platform::FileStream>(path, Platform::FileMode::Read);
     std::filesystem::remove(path);
+    // What the sandbox's manifest was read from, as long as it was.
+    const ResourceManifest held = m_Catalog.sandboxVersionList;
     auto reading =
         ThreadPool::Run([file, local = m_Catalog.localVersionList,
-                         base = m_Catalog.Table().manifest, variants = m_Catalog.variants] {
+                         base = m_Catalog.Table().manifest, variants = m_Catalog.variants, held,
+                         heldPath = m_Storage.MakePersistentLoadPath(ResManifestFileName)] {
             Bytes bytes = file->ReadToEnd();
-            const ResourceManifest manifest = ReadManifest(bytes, "update");
-            ValidateManifest(manifest, "update");
-            return std::make_shared<Target>(
-                Target{.table = ResourceTable::Route(local, manifest, variants),
-                       .update = {.discards = FindDiscards(base, manifest),
-                                  .manifestFile = std::move(bytes)}});
+            // The same file again, as after every launch of a device that is up to date: reading
+            // it would hold a second copy of the largest record of all for nothing.
+            const bool isHeld = held.IsValid() && Platform::ReadFile(heldPath) == bytes;
+            ResourceManifest manifest = isHeld ? held : ReadManifest(bytes, "update");
+            if (!isHeld) {
+                ValidateManifest(manifest, "update");
+            }
+            const bool isSameVersion = manifest.ResourceVersion() == base.ResourceVersion();
+            auto target =
+                std::make_shared<Target>(Target{.table = {.manifest = std::move(manifest)},
+                                                .update = {.manifestFile = std::move(bytes)}});
+            // Of the version that the device has, a second table is mostly of no use.
+            if (!isSameVersion) {
+                Route(target->table, target->update, local, base, variants);
+                target->isRouted = true;
+            }
+            return target;
         });
     try {
         co_return co_await std::move(reading);
@@ -141,31 +182,42 @@ Task<std::shared_ptr<Patcher::Target>> Patcher::FetchTarget(std::stop_token stop
 Task<> Patcher::StartPatchDownload(std::stop_token /*stop*/) {
     const auto totalCount = static_cast<int>(m_UpdateList.size());
     const auto totalSize = static_cast<std::int64_t>(UpdateFileLength());
+    int startedCount = 0;
     int downloadCount = 0;
     std::int64_t downloadSize = 0;
     const Platform::CompletionSource<> all;
+    const Task<> outcome = all.GetTask();
 
-    // One stop each, given in the queue's order, where a download is quickest to find.
-    const std::vector<std::stop_source> stops(m_UpdateList.size());
+    // A download in flight holds its record, its addresses and its wait, some kilobytes; the rest
+    // of the list waits as its place in the list. In the list's order, as many as keep every agent
+    // busy from one frame to the next.
+    std::unordered_map<int, std::stop_source> stops;
     const Platform::ScopeExit stopTheRest([&] {
-        for (const std::stop_source& stop : stops) {
+        for (const auto& [index, stop] : stops) {
             stop.request_stop();
         }
     });
-    const Task<> outcome = all.GetTask();
-    for (int i = 0; i < totalCount && !outcome.IsDone(); ++i) {
-        const auto onDone = [&, length = m_UpdateList[i].Length] {
-            downloadSize += length;
-            Fire(Evt_DownloadFilesProgress::Create(totalCount, ++downloadCount, totalSize / 1024,
-                                                   downloadSize / 1024,
-                                                   m_Cdn.CurrentSpeed() / 1024));
-            if (downloadCount == totalCount) {
-                Platform::CompletionSource(all).SetResult();
-            }
-        };
-        const std::stop_token stop = stops[i].get_token();
-        Watch(m_Cdn.FetchResource(m_UpdateList[i], stop), onDone, all, stop).Forget();
-    }
+    std::function<void()> startMore = [&] {
+        while (startedCount < totalCount && startedCount - downloadCount < MaxDownloadsInFlight &&
+               !outcome.IsDone()) {
+            const int index = startedCount++;
+            const auto onDone = [&, index, length = m_UpdateList[index].Length] {
+                stops.erase(index);
+                downloadSize += length;
+                Fire(Evt_DownloadFilesProgress::Create(totalCount, ++downloadCount,
+                                                       totalSize / 1024, downloadSize / 1024,
+                                                       m_Cdn.CurrentSpeed() / 1024));
+                if (downloadCount == totalCount) {
+                    Platform::CompletionSource(all).SetResult();
+                } else {
+                    startMore();
+                }
+            };
+            const std::stop_token stop = stops[index].get_token();
+            Watch(m_Cdn.FetchResource(m_UpdateList[index], stop), onDone, all, stop).Forget();
+        }
+    };
+    startMore();
     if (totalCount > 0) {
         co_await outcome;
     }
