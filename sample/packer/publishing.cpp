@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <set>
 
 #include "platform/runtime/base64.h"
 #include "platform/runtime/composite_format.h"
@@ -186,10 +187,17 @@ Publication Publish(ContentSource release, const fs::path& cdn,
         }
     }
     publication.written.reserve(writes.size() + 2 * platforms.size());
+    // Each file is whole on the disk before its name is, and each folder's names are before any
+    // manifest: one sync of a folder for all its files halves what a big release costs.
+    std::set<fs::path> folders;
     for (const auto& [platform, i] : writes) {
-        std::string file = FileIn(cdn / *platform, names[i]).string();
-        Platform::ReplaceFile(file, content.Stored(i));
-        publication.written.push_back(std::move(file));
+        const fs::path file = FileIn(cdn / *platform, names[i]);
+        Platform::ReplaceFileUnlisted(file.string(), content.Stored(i));
+        folders.insert(file.parent_path());
+        publication.written.push_back(file.string());
+    }
+    for (const fs::path& folder : folders) {
+        Platform::SyncPath(folder.string());
     }
     // A manifest's bytes differ each time it is written, even for the same contents.
     for (const std::string& platform : isSame ? std::vector<std::string>() : platforms) {

@@ -129,9 +129,13 @@ void SyncFileSystemOf(const std::string& path) {
 }
 
 void ReplaceFile(const std::string& path, ByteView contents, FilePrivacy privacy) {
-    const std::filesystem::path directory = std::filesystem::absolute(path).parent_path();
+    ReplaceFileUnlisted(path, contents, privacy);
+    SyncPath(std::filesystem::absolute(path).parent_path().string());
+}
+
+void ReplaceFileUnlisted(const std::string& path, ByteView contents, FilePrivacy privacy) {
     const std::string temporary = path + ".tmp";
-    std::filesystem::create_directories(directory);
+    std::filesystem::create_directories(std::filesystem::absolute(path).parent_path());
     // One that a crash has left behind would pass its permissions on.
     ::unlink(temporary.c_str());
     try {
@@ -144,7 +148,6 @@ void ReplaceFile(const std::string& path, ByteView contents, FilePrivacy privacy
         ::unlink(temporary.c_str());
         throw;
     }
-    SyncPath(directory.string());
 }
 
 }  // namespace QL::Platform

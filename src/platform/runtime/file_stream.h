@@ -71,4 +71,10 @@ void SyncFileSystemOf(const std::string& path);
 void ReplaceFile(const std::string& path, ByteView contents,
                  FilePrivacy privacy = FilePrivacy::Default);
 
+/// As ReplaceFile, but leaves the directory's list of names to a SyncPath of it, so that many files
+/// of one directory take one sync of it. Until then a crash may keep the old contents, or none for
+/// a new file; the file never holds part of the new.
+void ReplaceFileUnlisted(const std::string& path, ByteView contents,
+                         FilePrivacy privacy = FilePrivacy::Default);
+
 }  // namespace QL::Platform
