@@ -4,7 +4,9 @@
 
 #include "base/utility/text.h"
 #include "platform/async/completion_source.h"
+#include "platform/async/main_thread.h"
 #include "platform/async/thread_pool.h"
+#include "platform/runtime/scope_exit.h"
 
 namespace QL::Download {
 namespace {
@@ -74,6 +76,13 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
         fs::remove(target);
     }
 
+    // However this ends, the download that began after this one may then say that it started: in
+    // the next pass, since a coroutine that ends early ends in the middle of anything.
+    const Platform::CompletionSource<> told;
+    std::optional<Platform::Task<>> before = std::exchange(m_Shared.lastStartTold, told.GetTask());
+    const Platform::ScopeExit letTheNextTell(
+        [told] { Platform::MainThread::Post([told] { told.SetResult(); }); });
+
     const std::string partial = PartialPathOf(target);
     // Making a file may take the disk a millisecond or more, which a patch of many small files
     // would otherwise spend on the main thread, file after file.
@@ -100,6 +109,9 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     m_File.emplace(std::move(m_Opening), m_Task->FlushSize(),
                    [this](const std::string& error) { OnWriteFailure(error); });
 
+    if (before) {
+        co_await std::move(*before);
+    }
     m_Shared.DownloadAgentStart(*this);
     if (stop.stop_requested()) {
         co_return;

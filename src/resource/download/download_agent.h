@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <stop_token>
 
@@ -28,6 +29,10 @@ public:
         std::set<std::string> busyPaths;
         /// How much of existing files this frame may still hash. A file beyond it goes to a worker.
         std::int64_t hashAllowance = 0;
+        /// Ends once the download that began last has said that it started. Their partial files
+        /// are made on workers, which may finish in any order, and each waits for the one before
+        /// it, so that the starts are told in the order in which the downloads began.
+        std::optional<Platform::Task<>> lastStartTold;
     };
 
     explicit DownloadAgent(Shared& shared) : m_Shared(shared) {}
