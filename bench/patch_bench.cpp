@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -522,6 +523,22 @@ void Skip(benchmark::State& state, const std::string& why) {
     state.SkipWithError(why.c_str());
 }
 
+/// Whether curl and every launch ran to their end. If not, the benchmark is skipped with why.
+template <class Run>
+bool AllRan(benchmark::State& state, double curl, std::initializer_list<const Run*> runs) {
+    if (curl <= 0) {
+        Skip(state, "curl failed.");
+        return false;
+    }
+    for (const Run* run : runs) {
+        if (run->process.status != 0) {
+            Skip(state, "A launch failed: " + Testing::LastLine(run->process.err));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Ready(benchmark::State& state, Trees& trees) {
     if (!trees.Problem().empty()) {
         Skip(state, trees.Problem());
@@ -548,15 +565,8 @@ void PatchEverything(benchmark::State& state) {
         launch = LaunchFast(trees, "all");
         huge = LaunchFast(trees, "huge");
     }
-    if (curl <= 0) {
-        Skip(state, "curl failed.");
+    if (!AllRan<Launched>(state, curl, {&nothing, &launch, &huge})) {
         return;
-    }
-    for (const Launched* launched : {&nothing, &launch, &huge}) {
-        if (launched->process.status != 0) {
-            Skip(state, "A launch failed: " + Testing::LastLine(launched->process.err));
-            return;
-        }
     }
     state.counters["curl s"] = curl;
     state.counters["launch s"] = launch.seconds;
@@ -585,15 +595,8 @@ void PatchAt30Frames(benchmark::State& state) {
         large = LaunchAt30(trees, "large");
         small = LaunchAt30(trees, "small");
     }
-    if (curl <= 0) {
-        Skip(state, "curl failed.");
+    if (!AllRan<Probed>(state, curl, {&nothing, &large, &small})) {
         return;
-    }
-    for (const Probed* probed : {&nothing, &large, &small}) {
-        if (probed->process.status != 0) {
-            Skip(state, "A launch failed: " + Testing::LastLine(probed->process.err));
-            return;
-        }
     }
     state.counters["curl s"] = curl;
     state.counters["nothing s"] = nothing.seconds;
@@ -713,15 +716,8 @@ void PatchOverLink(benchmark::State& state, const LinkCase& link) {
         Skip(state, problem);
         return;
     }
-    if (curl <= 0) {
-        Skip(state, "curl failed.");
+    if (!AllRan<Probed>(state, curl, {&nothing, &launch, &small})) {
         return;
-    }
-    for (const Probed* probed : {&nothing, &launch, &small}) {
-        if (probed->process.status != 0) {
-            Skip(state, "A launch failed: " + Testing::LastLine(probed->process.err));
-            return;
-        }
     }
     state.counters["curl s"] = curl;
     state.counters["nothing s"] = nothing.seconds;
@@ -793,15 +789,8 @@ void PatchManyFiles(benchmark::State& state) {
         nothing = ProbeOn(trees, data, tree, route, options);
         fs::remove_all(data);
     }
-    if (curl <= 0) {
-        Skip(state, "curl failed.");
+    if (!AllRan<Probed>(state, curl, {&sample, &launch, &nothing})) {
         return;
-    }
-    for (const Probed* probed : {&sample, &launch, &nothing}) {
-        if (probed->process.status != 0) {
-            Skip(state, "A launch failed: " + Testing::LastLine(probed->process.err));
-            return;
-        }
     }
     constexpr double MiB = 1 << 20;
     state.counters["curl s"] = curl;

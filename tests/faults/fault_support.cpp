@@ -9,6 +9,9 @@
 #include <set>
 #include <tuple>
 
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
 #include "base/utility/compression.h"
 #include "base/utility/default_compression_helper.h"
 #include "platform/runtime/composite_format.h"
@@ -369,6 +372,34 @@ std::string SweepSideBySide(const std::vector<SweepPoint>& points,
         all += failure;
     }
     return all;
+}
+
+AccountFront::AccountFront(std::string behind, Rewrite rewrite)
+    : m_Behind(std::move(behind)),
+      m_Rewrite(std::move(rewrite)),
+      m_Server([this](HttpCall& call) { Serve(call); }) {
+    m_Url.set_value(m_Server.Url());
+}
+
+void AccountFront::Serve(HttpCall& call) {
+    httplib::Client client(m_Behind);
+    const auto answer = client.Post(call.target, call.body, call.Header("Content-Type"));
+    if (!answer) {
+        call.Reply(502, "The account service did not answer.");
+        return;
+    }
+    Platform::Json body = Platform::Json::parse(answer->body, nullptr, false);
+    if (body.is_discarded()) {
+        call.Reply(answer->status, answer->body, "Content-Type: application/json\r\n");
+        return;
+    }
+    if (call.target == "/version" && body.is_object() && body.value("code", -1) == 0 &&
+        body.contains("content")) {
+        const std::shared_future<std::string> address = m_Address;
+        body["content"]["url"] = body["content"]["active"] = address.get();
+    }
+    call.Reply(answer->status, m_Rewrite(call.target, std::move(body)),
+               "Content-Type: application/json\r\n");
 }
 
 }  // namespace QL::Testing

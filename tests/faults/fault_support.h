@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/json.h"
 #include "player/player_process.h"
+#include "support/http_server.h"
 #include "support/last_line.h"
 
 namespace QL::Testing {
@@ -94,5 +97,28 @@ struct SweepPoint {
 [[nodiscard]] std::string SweepSideBySide(
     const std::vector<SweepPoint>& points,
     const std::function<std::string(const SweepPoint& point, int index)>& sweep);
+
+/// The sample's account service behind a front that answers as the service does, each answer that
+/// is JSON given to `rewrite` first. The start-up information names the front as the host of every
+/// later request, so that it sees those too.
+class AccountFront {
+public:
+    /// The text of the answer to `path`, from the service's. Called on the server's threads.
+    using Rewrite = std::function<std::string(const std::string& path, Platform::Json answer)>;
+
+    AccountFront(std::string behind, Rewrite rewrite);
+
+    [[nodiscard]] std::string Url() const { return m_Server.Url(); }
+
+private:
+    void Serve(HttpCall& call);
+
+    const std::string m_Behind;
+    const Rewrite m_Rewrite;
+    /// Known once the server is, which may already be serving.
+    std::promise<std::string> m_Url;
+    const std::shared_future<std::string> m_Address = m_Url.get_future().share();
+    HttpServer m_Server;
+};
 
 }  // namespace QL::Testing

@@ -148,48 +148,16 @@ std::size_t ValuesOf(const Platform::Json& json) {
     return values;
 }
 
-/// The sample's account service behind a front that swells the answer to one path. The start-up
-/// information names the front as the host of every later request, so that it sees those too.
-class SwellingFront {
-public:
-    /// The swollen answer, from the service's.
-    using Swell = std::function<std::string(Platform::Json answer)>;
+/// The swollen answer, from the service's.
+using Swell = std::function<std::string(Platform::Json answer)>;
 
-    SwellingFront(std::string behind, std::string path, Swell swell)
-        : m_Behind(std::move(behind)),
-          m_Path(std::move(path)),
-          m_Swell(std::move(swell)),
-          m_Server([this](HttpCall& call) { Serve(call); }) {
-        m_Url.set_value(m_Server.Url());
-    }
-
-    [[nodiscard]] std::string Url() const { return m_Server.Url(); }
-
-private:
-    void Serve(HttpCall& call) {
-        httplib::Client client(m_Behind);
-        const auto answer = client.Post(call.target, call.body, call.Header("Content-Type"));
-        if (!answer) {
-            call.Reply(502, "The account service did not answer.");
-            return;
-        }
-        Platform::Json body = Platform::Json::parse(answer->body);
-        if (call.target == "/version") {
-            const std::shared_future<std::string> address = m_Address;
-            body["content"]["url"] = body["content"]["active"] = address.get();
-        }
-        call.Reply(answer->status, call.target == m_Path ? m_Swell(std::move(body)) : body.dump(),
-                   "Content-Type: application/json\r\n");
-    }
-
-    const std::string m_Behind;
-    const std::string m_Path;
-    const Swell m_Swell;
-    /// Known once the server is, which may already be serving.
-    std::promise<std::string> m_Url;
-    const std::shared_future<std::string> m_Address = m_Url.get_future().share();
-    HttpServer m_Server;
-};
+/// The sample's account service behind a front that swells its answer to `path`.
+AccountFront SwellingFront(std::string behind, std::string path, Swell swell) {
+    return {std::move(behind), [path = std::move(path), swell = std::move(swell)](
+                                   const std::string& target, Platform::Json answer) {
+                return target == path ? swell(std::move(answer)) : answer.dump();
+            }};
+}
 
 /// A successful answer whose content is a list of `element` as long as the limit lets it be.
 std::string ListAnswer(std::string_view element) {
@@ -225,7 +193,7 @@ struct AnswerCase {
     std::string path;
     /// What the request is called in the log.
     std::string request;
-    SwellingFront::Swell swell;
+    Swell swell;
     /// Empty when the answer is taken.
     std::string problem;
 };
@@ -255,7 +223,7 @@ class AccountAnswerFault : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(AccountAnswerFault, IsHeldToItsBoundAndOnePastItIsRefusedWithItsAddressAndWhy) {
     const AnswerCase& answer = GetParam();
     const Sample::SampleServices services{{.cdnRoot = FirstCdn}};
-    const SwellingFront front(services.AccountUrl(), answer.path, answer.swell);
+    const AccountFront front = SwellingFront(services.AccountUrl(), answer.path, answer.swell);
     const TempDirectory directory;
     const std::string data = directory / "data";
 
