@@ -28,7 +28,7 @@ bool DamageRepair::IsCurrent(const ResourceInfo& info) const {
            now->IsSameFile(info);
 }
 
-Platform::Task<bool> DamageRepair::Check(ResourceInfo info) {
+Platform::Task<bool> DamageRepair::Examine(ResourceInfo info, std::stop_token /*life*/) {
     if (!info.InSandbox) {
         co_return false;
     }

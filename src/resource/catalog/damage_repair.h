@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <unordered_set>
 
 #include "platform/async/task.h"
@@ -18,6 +19,10 @@ public:
     DamageRepair(ResourceCatalog& catalog, Sandbox& sandbox,
                  std::function<void(const ResourceInfo&)> updateResource)
         : m_Catalog(catalog), m_Sandbox(sandbox), m_UpdateResource(std::move(updateResource)) {}
+    DamageRepair(const DamageRepair&) = delete;
+    DamageRepair& operator=(const DamageRepair&) = delete;
+    /// A check that still waits for its worker then ends where it waits.
+    ~DamageRepair() { m_Life.request_stop(); }
 
     /// Starts the application again, whose patch fetches what is missing. Without it, the next
     /// start does.
@@ -30,12 +35,15 @@ public:
     /// look-up. Throws FrameworkException for a file that rotted again after it was fetched anew:
     /// that one is dropped and left to the next start, and its record stays, so that its loads
     /// fail with the reason.
-    Platform::Task<bool> Check(ResourceInfo info);
+    Platform::Task<bool> Check(ResourceInfo info) {
+        return Examine(std::move(info), m_Life.get_token());
+    }
 
     /// For a file that has loaded well, so that it counts as healed.
     void NoteSound(const ResourceInfo& info);
 
 private:
+    Platform::Task<bool> Examine(ResourceInfo info, std::stop_token life);
     /// Whether the table still has the very record of `info`, ready.
     [[nodiscard]] bool IsCurrent(const ResourceInfo& info) const;
     void Heal(const ResourceInfo& info);
@@ -46,6 +54,7 @@ private:
     std::function<void()> m_Relaunch;
     /// Those that NoteSound has passed on.
     std::unordered_set<ResourceId> m_Sound;
+    std::stop_source m_Life;
 };
 
 }  // namespace QL::Resource
