@@ -226,8 +226,7 @@ TEST_F(Downloads, ATargetThatIsThereCountsUnlessItsCrcIsWrong) {
     directory.Write("a", AsBytes("old"));
     downloads.AddDownload(target, server.Url());
     downloads.AddVerifyDownload(target, server.Url(), Crc("old"));
-    FrameworkEntry::Update(0, 0);
-    EXPECT_THAT(std::exchange(trace, {}), ElementsAre("success 0", "success 0"));
+    EXPECT_THAT(RunAll(), ElementsAre("success 0", "success 0"));
 
     directory.Write("a.download", AsBytes(large).first(3 << 20));
     downloads.AddVerifyDownload(target, server.Url(), Crc(large));

@@ -28,6 +28,27 @@ bool IsNotOfLength(const std::string& path, std::optional<std::int64_t> length) 
     return length && fs::file_size(path) != static_cast<std::uintmax_t>(*length);
 }
 
+/// On a worker. Null when the target is there at its length and `mayBeWhole`: whether it is whole
+/// is then for its CRC-32 to say. Otherwise the target is gone, and the partial file is open to go
+/// on from what it holds.
+std::unique_ptr<PartialFile> Open(const std::string& target, const std::string& partial,
+                                  const fs::path& folder, std::optional<std::int64_t> length,
+                                  bool mayBeWhole) {
+    if (fs::is_regular_file(target)) {
+        if (mayBeWhole && !IsNotOfLength(target, length)) {
+            return nullptr;
+        }
+        fs::remove(target);
+    }
+    fs::create_directories(folder);
+    // It is no beginning of the file, and hashing it could take longer than the download.
+    if (length && fs::exists(partial) &&
+        fs::file_size(partial) > static_cast<std::uintmax_t>(*length)) {
+        fs::remove(partial);
+    }
+    return std::make_unique<PartialFile>(partial);
+}
+
 }  // namespace
 
 void DownloadAgent::Initialize() {
@@ -59,22 +80,9 @@ StartTaskStatus DownloadAgent::Start(DownloadTask& task) {
 
 Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     const std::string target = m_Task->DownloadPath();
+    const std::string partial = PartialPathOf(target);
     const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
     const std::optional<std::int64_t> expectedLength = m_Task->ExpectedLength();
-    // A reset stops the token, and the coroutine ends where it waits.
-    if (fs::is_regular_file(target)) {
-        bool isWhole = !IsNotOfLength(target, expectedLength);
-        if (isWhole && verifyCode) {
-            auto hashing = HashFile(target, stop);
-            const Crc32 hasher = co_await std::move(hashing);
-            isWhole = static_cast<std::int32_t>(hasher.HashFinal()) == *verifyCode;
-        }
-        if (isWhole) {
-            Succeed();
-            co_return;
-        }
-        fs::remove(target);
-    }
 
     // However this ends, the download that began after this one may then say that it started: in
     // the next pass, since a coroutine that ends early ends in the middle of anything.
@@ -83,20 +91,34 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     const Platform::ScopeExit letTheNextTell(
         [told] { Platform::MainThread::Post([told] { told.SetResult(); }); });
 
-    const std::string partial = PartialPathOf(target);
-    // Making a file may take the disk a millisecond or more, which a patch of many small files
-    // would otherwise spend on the main thread, file after file.
-    auto opening = Platform::ThreadPool::Run(
-        [partial, folder = fs::path(m_BusyPath).parent_path(), expectedLength] {
-            fs::create_directories(folder);
-            // It is no beginning of the file, and hashing it could take longer than the download.
-            if (expectedLength && fs::exists(partial) &&
-                fs::file_size(partial) > static_cast<std::uintmax_t>(*expectedLength)) {
-                fs::remove(partial);
+    // Looking into a folder and making a file may take the disk a millisecond or more, which a
+    // patch of many small files would otherwise spend on the main thread, file after file. A reset
+    // stops the token, and the coroutine ends where it waits.
+    const auto open = [&, folder = fs::path(m_BusyPath).parent_path()](bool mayBeWhole) {
+        return Platform::ThreadPool::Run(
+            [=] { return Open(target, partial, folder, expectedLength, mayBeWhole); });
+    };
+    auto opening = open(true);
+    std::unique_ptr<PartialFile> file = co_await std::move(opening);
+    if (!file) {
+        bool isWhole = true;
+        if (verifyCode) {
+            auto hashing = HashFile(target, stop);
+            const Crc32 hasher = co_await std::move(hashing);
+            isWhole = static_cast<std::int32_t>(hasher.HashFinal()) == *verifyCode;
+        }
+        if (isWhole) {
+            // In its place among the starts, as if it had started.
+            if (before) {
+                co_await std::move(*before);
             }
-            return std::make_unique<PartialFile>(partial);
-        });
-    m_Opening = co_await std::move(opening);
+            Succeed();
+            co_return;
+        }
+        auto reopening = open(false);
+        file = co_await std::move(reopening);
+    }
+    m_Opening = std::move(file);
     m_StartLength = m_Opening->Length();
     if (verifyCode) {
         Crc32 soFar;
