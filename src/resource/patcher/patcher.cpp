@@ -108,7 +108,11 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
     const ResourceTable& current = m_Catalog.Table();
     const bool isSameVersion =
         current.manifest.ResourceVersion() == target->table.manifest.ResourceVersion();
-    if (isSameVersion && co_await HoldsEveryPrerequisite(stop)) {
+    bool isUpToDate = false;
+    if (isSameVersion) {
+        isUpToDate = co_await HoldsEveryPrerequisite(stop);
+    }
+    if (isUpToDate) {
         // The device has this very version: it keeps one copy of the manifest, not two.
         m_Catalog.updateVersionList = current.manifest;
         m_UpdateList.clear();
@@ -128,7 +132,7 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
     // Until they are known nothing is fetched on demand, so that no record changes under the work.
     m_OnDemand.HoldBackAll();
     std::vector<ResourceInfo> updateList;
-    co_await InSlices(
+    auto listing = InSlices(
         std::views::all(target->table.manifest.GetResourceIds()),
         [&](const ResourceId& id) {
             if (const auto info = target->table.FindResource(id);
@@ -138,7 +142,8 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
             }
         },
         stop);
-    co_await InSlices(
+    co_await std::move(listing);
+    auto finding = InSlices(
         std::ranges::subrange(current.resourceInfos),
         [&](const auto& entry) {
             if (IsSuperseded(*entry.second, target->table)) {
@@ -147,7 +152,9 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
             }
         },
         stop);
-    m_UpdateList = std::move(updateList);
+    co_await std::move(finding);
+    // That of a patch that an Interrupt started over.
+    FreeOnWorker(std::exchange(m_UpdateList, std::move(updateList)));
     m_OnDemand.HoldBackOnlyNamed();
     auto settling = ThreadPool::Run([&sandbox = m_Sandbox] { sandbox.WaitUntilIdle(); });
     co_await std::move(settling);
@@ -161,10 +168,10 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
 Task<bool> Patcher::HoldsEveryPrerequisite(std::stop_token stop) {
     const ResourceTable& current = m_Catalog.Table();
     bool isHeld = true;
-    co_await InSlices(
+    auto checking = InSlices(
         std::ranges::subrange(current.resourceInfos),
-        [&](const auto& entry) { isHeld = isHeld && !IsToDownload(current, *entry.second); },
-        stop);
+        [&](const auto& entry) { isHeld = isHeld && !IsToDownload(current, *entry.second); }, stop);
+    co_await std::move(checking);
     co_return isHeld;
 }
 
@@ -252,12 +259,13 @@ Task<> Patcher::StartPatchDownload(std::stop_token /*stop*/) {
 
 Task<> Patcher::ApplyResources(std::shared_ptr<Target> target, std::stop_token stop) {
     target->update.installs.reserve(m_UpdateList.size());
-    co_await InSlices(
+    auto copying = InSlices(
         std::views::all(m_UpdateList),
         [&installs = target->update.installs](const ResourceInfo& info) {
             installs.push_back(info);
         },
         stop);
+    co_await std::move(copying);
     auto checking = ThreadPool::Run([&storage = m_Storage, target, stop] {
         for (const ResourceInfo& info : target->update.installs) {
             const std::string path = storage.MakeDownloadCachePath(info.FileName());
@@ -302,7 +310,7 @@ Task<> Patcher::ApplyResources(std::shared_ptr<Target> target, std::stop_token s
     int generation = 0;
     do {
         generation = m_Catalog.Generation();
-        co_await InSlices(
+        auto readying = InSlices(
             std::ranges::subrange(target->table.resourceInfos),
             [this](const auto& entry) {
                 ResourceInfo& info = *entry.second;
@@ -312,6 +320,7 @@ Task<> Patcher::ApplyResources(std::shared_ptr<Target> target, std::stop_token s
                 m_Catalog.Revise(info);
             },
             stop);
+        co_await std::move(readying);
     } while (generation != m_Catalog.Generation());
     m_Catalog.sandboxVersionList = target->table.manifest;
     FreeOnWorker(m_Catalog.SwapTable(std::move(target->table)), std::exchange(m_UpdateList, {}),
