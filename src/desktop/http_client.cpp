@@ -1,6 +1,7 @@
 #include "desktop/http_client.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <list>
 #include <thread>
@@ -42,7 +43,13 @@ public:
         Wake();
     }
 
-    void Wake() const { curl_multi_wakeup(m_Multi.get()); }
+    /// Once until the thread next looks at its work: a frame that starts and ends many downloads
+    /// would otherwise pay a system call for each.
+    void Wake() const {
+        if (!m_IsWakePending.exchange(true)) {
+            curl_multi_wakeup(m_Multi.get());
+        }
+    }
 
 private:
     struct Job {
@@ -81,6 +88,8 @@ private:
         const std::stop_callback wakeToStop(stop, [this] { Wake(); });
         std::list<Job> jobs;
         while (!stop.stop_requested()) {
+            // Before anything is looked at, so that what changes from here on wakes the poll.
+            m_IsWakePending.store(false);
             {
                 const std::scoped_lock lock(m_Mutex);
                 jobs.splice(jobs.end(), m_NewJobs);
@@ -122,6 +131,7 @@ private:
     const std::unique_ptr<CURLM, Deleter> m_Multi{MakeMulti()};
     std::mutex m_Mutex;
     std::list<Job> m_NewJobs;
+    mutable std::atomic<bool> m_IsWakePending = false;
     /// Declared last, and so joined before anything else goes.
     std::jthread m_Thread;
 };

@@ -135,6 +135,11 @@ TEST(ResourceId, NamesItsFilesAndOrdersByItsParts) {
     EXPECT_EQ(variant.NameWithHash(10), "ui/login.cn_0a.ab");
     EXPECT_EQ(plain.NameWithHash(300), "ui/login_12c.ab");
     EXPECT_EQ(plain.NameWithHash(-1), "ui/login_ffffffff.ab");
+    using Parts = std::tuple<std::string_view, std::string_view, std::string_view>;
+    for (const Parts& parts : {Parts("ui/login", "", "ab"), Parts("a.b", "c.d", "e.f")}) {
+        const ResourceId id = std::make_from_tuple<ResourceId>(parts);
+        EXPECT_EQ(Parts(id.Name(), id.Variant(), id.Extension()), parts);
+    }
 
     EXPECT_EQ(plain, ResourceId("ui/login", "", "ab"));
     EXPECT_NE(variant, ResourceId("ui/login.cn", "", "ab"));
@@ -144,6 +149,10 @@ TEST(ResourceId, NamesItsFilesAndOrdersByItsParts) {
               "Resource: name is null");
     EXPECT_EQ(FailureOf<std::invalid_argument>([] { ResourceId("a", "", ""); }),
               "Resource: extension is null");
+    const std::string longest(65535, 'a');
+    EXPECT_EQ(ResourceId(longest, longest, "ab").Variant(), longest);
+    EXPECT_EQ(FailureOf<std::invalid_argument>([&] { ResourceId(longest + "a", "", "ab"); }),
+              "Resource: name is too long");
 }
 
 TEST(VariantCollector, ServesEachVariantByTheFirstRuleThatNamesIt) {

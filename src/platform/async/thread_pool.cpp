@@ -15,12 +15,12 @@ namespace {
 class Workers {
 public:
     void Submit(std::unique_ptr<Job> job) {
-        const std::scoped_lock lock(m_Mutex);
+        std::unique_lock lock(m_Mutex);
         if (m_Jobs.size() >= m_IdleCount && m_Threads.size() < m_MaxThreadCount) {
             m_Threads.emplace_back([this] { Serve(); });
         }
         m_Jobs.push_back(std::move(job));
-        m_Wake.notify_one();
+        WakeOne(lock);
     }
 
     void Join() {
@@ -36,17 +36,34 @@ private:
         m_Wake.notify_all();
     }
 
+    /// Wakes an idle worker, unless one is being woken already: that one wakes the next if there is
+    /// more to do. A wake-up costs the caller a system call, and a frame that hands out many jobs
+    /// would otherwise pay one for each.
+    void WakeOne(std::unique_lock<std::mutex>& lock) {
+        if (m_IdleCount == 0 || m_IsWaking || m_Jobs.empty()) {
+            return;
+        }
+        m_IsWaking = true;
+        lock.unlock();
+        m_Wake.notify_one();
+    }
+
     /// Null when the worker is to end.
     std::shared_ptr<Job> Take() {
         std::unique_lock lock(m_Mutex);
         ++m_IdleCount;
-        m_Wake.wait(lock, [this] { return !m_Jobs.empty() || m_Joining; });
+        while (m_Jobs.empty() && !m_Joining) {
+            m_Wake.wait(lock);
+            // Whether woken on purpose or not, this worker is awake: a later job wakes another.
+            m_IsWaking = false;
+        }
         --m_IdleCount;
         if (m_Jobs.empty()) {
             return nullptr;
         }
         std::shared_ptr<Job> job = std::move(m_Jobs.front());
         m_Jobs.pop_front();
+        WakeOne(lock);
         return job;
     }
 
@@ -65,6 +82,8 @@ private:
     std::condition_variable m_Wake;
     std::deque<std::unique_ptr<Job>> m_Jobs;
     std::size_t m_IdleCount = 0;
+    /// A worker has been told to wake and has not yet.
+    bool m_IsWaking = false;
     bool m_Joining = false;
 };
 

@@ -1,6 +1,7 @@
 #include "resource/catalog/resource_table.h"
 
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/utility/text.h"
@@ -62,7 +63,7 @@ ResourceTable ResourceTable::Route(const ResourceManifest& local, const Resource
                                    const VariantCollector& variants) {
     const auto localIndexes = MatchResources(local, sandbox);
     ResourceTable table{.manifest = sandbox, .assetInfos = AssetIndex(sandbox)};
-    table.resourceInfos.reserve(localIndexes.size());
+    table.resourceInfos.Reserve(localIndexes.size());
     for (std::size_t i = 0; i < localIndexes.size(); ++i) {
         const ResourceId& id = sandbox.GetResourceIds()[i];
         if (!variants.IsActiveVariant(id.Variant())) {
@@ -74,14 +75,14 @@ ResourceTable ResourceTable::Route(const ResourceManifest& local, const Resource
                          DescribeResource(sandbox, i)));
         // Also for a file of the package: what it depended on may have been split up or dropped.
         info->DependencyResourceIds = DependenciesOf(sandbox, i, variants);
-        table.resourceInfos.emplace(id, std::move(info));
+        table.resourceInfos.Insert(id, std::move(info));
     }
     return table;
 }
 
 std::shared_ptr<ResourceInfo> ResourceTable::FindResource(const ResourceId& id) const {
-    const auto found = resourceInfos.find(id);
-    return found != resourceInfos.end() ? found->second : nullptr;
+    const std::shared_ptr<ResourceInfo>* found = resourceInfos.Find(id);
+    return found ? *found : nullptr;
 }
 
 std::shared_ptr<ResourceInfo> ResourceTable::FindResourceOf(std::string_view assetName) const {

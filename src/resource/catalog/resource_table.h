@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_map>
 
 #include "resource/catalog/asset_index.h"
+#include "resource/catalog/resource_info_map.h"
 #include "resource/manifest/resource_info.h"
 #include "resource/manifest/resource_manifest.h"
 #include "resource/manifest/variant_collector.h"
@@ -28,7 +28,7 @@ struct ResourceTable {
 
     /// The newer of the two.
     ResourceManifest manifest;
-    std::unordered_map<ResourceId, std::shared_ptr<ResourceInfo>> resourceInfos;
+    ResourceInfoMap resourceInfos;
     AssetIndex assetInfos;
 };
 

@@ -1,5 +1,6 @@
 #include "resource/manifest/resource_id.h"
 
+#include <limits>
 #include <stdexcept>
 #include <tuple>
 
@@ -15,11 +16,16 @@ ResourceId::ResourceId(std::string_view name, std::string_view variant,
     if (extension.empty()) {
         throw std::invalid_argument("Resource: extension is null");
     }
-    Names names{std::string(name), std::string(variant), std::string(extension)};
+    constexpr std::size_t Longest = std::numeric_limits<std::uint16_t>::max();
+    if (name.size() > Longest || variant.size() > Longest) {
+        throw std::invalid_argument("Resource: name is too long");
+    }
+    Names names{.nameLength = static_cast<std::uint16_t>(name.size()),
+                .variantLength = static_cast<std::uint16_t>(variant.size())};
     names.fullName.reserve(name.size() + variant.size() + extension.size() + 2);
     names.fullName.append(name).append(variant.empty() ? "" : ".").append(variant);
     names.fullName.append(".").append(extension);
-    names.hash = std::hash<std::string>()(names.fullName);
+    names.hash = static_cast<std::uint32_t>(std::hash<std::string>()(names.fullName));
     m_Names = std::make_shared<const Names>(std::move(names));
 }
 
@@ -30,8 +36,8 @@ std::string ResourceId::NameWithHash(std::int32_t hashCode) const {
 }
 
 std::strong_ordering operator<=>(const ResourceId& left, const ResourceId& right) {
-    return std::tie(left.Name(), left.Variant(), left.Extension()) <=>
-           std::tie(right.Name(), right.Variant(), right.Extension());
+    return std::tuple(left.Name(), left.Variant(), left.Extension()) <=>
+           std::tuple(right.Name(), right.Variant(), right.Extension());
 }
 
 }  // namespace QL::Resource

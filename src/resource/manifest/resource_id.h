@@ -11,12 +11,19 @@ namespace QL::Resource {
 /// Names a resource. Ids are cheap to copy, compare byte by byte, and may be used on any thread.
 class ResourceId {
 public:
-    /// Throws std::invalid_argument for an empty name or extension. An empty variant is none.
+    /// Throws std::invalid_argument for an empty name or extension, or a name or variant longer than
+    /// 65,535 bytes. An empty variant is none.
     ResourceId(std::string_view name, std::string_view variant, std::string_view extension);
 
-    [[nodiscard]] const std::string& Name() const { return m_Names->name; }
-    [[nodiscard]] const std::string& Variant() const { return m_Names->variant; }
-    [[nodiscard]] const std::string& Extension() const { return m_Names->extension; }
+    [[nodiscard]] std::string_view Name() const {
+        return std::string_view(m_Names->fullName).substr(0, m_Names->nameLength);
+    }
+    [[nodiscard]] std::string_view Variant() const {
+        return std::string_view(m_Names->fullName).substr(VariantStart(), m_Names->variantLength);
+    }
+    [[nodiscard]] std::string_view Extension() const {
+        return std::string_view(m_Names->fullName).substr(ExtensionStart());
+    }
 
     /// "ui/login.cn.ab", or "ui/login.ab" without a variant.
     [[nodiscard]] const std::string& FullName() const { return m_Names->fullName; }
@@ -36,13 +43,20 @@ public:
     }
 
 private:
+    /// A game has very many resources, and the three parts are cut from the full name.
     struct Names {
-        std::string name;
-        std::string variant;
-        std::string extension;
         std::string fullName;
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
+        std::uint16_t nameLength = 0;
+        std::uint16_t variantLength = 0;
     };
+
+    [[nodiscard]] std::size_t VariantStart() const {
+        return m_Names->variantLength > 0 ? m_Names->nameLength + 1 : m_Names->nameLength;
+    }
+    [[nodiscard]] std::size_t ExtensionStart() const {
+        return VariantStart() + m_Names->variantLength + 1;
+    }
 
     std::shared_ptr<const Names> m_Names;
 };

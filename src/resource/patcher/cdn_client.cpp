@@ -51,6 +51,7 @@ void ThrowIfFailed(std::string_view url, const std::optional<std::string>& failu
 
 CdnClient::CdnClient(Download::IDownloadManager& downloads, const ResourceStorage& storage)
     : m_DownloadManager(HandleToModule(downloads)), m_Storage(storage) {
+    downloads.DownloadStart().Add(Bind<&CdnClient::OnDownloadStart>(this));
     downloads.DownloadSuccess().Add(Bind<&CdnClient::OnDownloadSucceed>(this));
     downloads.DownloadFailure().Add(Bind<&CdnClient::OnDownloadFailed>(this));
     downloads.DownloadUpdate().Add(Bind<&CdnClient::OnDownloadUpdate>(this));
@@ -58,6 +59,7 @@ CdnClient::CdnClient(Download::IDownloadManager& downloads, const ResourceStorag
 
 CdnClient::~CdnClient() {
     if (auto* downloads = m_DownloadManager.Get()) {
+        downloads->DownloadStart().Remove(Bind<&CdnClient::OnDownloadStart>(this));
         downloads->DownloadSuccess().Remove(Bind<&CdnClient::OnDownloadSucceed>(this));
         downloads->DownloadFailure().Remove(Bind<&CdnClient::OnDownloadFailed>(this));
         downloads->DownloadUpdate().Remove(Bind<&CdnClient::OnDownloadUpdate>(this));
@@ -78,7 +80,7 @@ Task<std::string> CdnClient::FetchManifest(std::stop_token stop) {
     fs::remove(path);
     fs::remove(Download::PartialPathOf(path));
     m_ManifestSerialId = m_DownloadManager->AddDownload(path, url);
-    ThrowIfFailed(url, co_await WaitFor(m_ManifestSerialId, stop));
+    ThrowIfFailed(url, (co_await WaitFor(m_ManifestSerialId, stop)).failure);
     co_return path;
 }
 
@@ -92,24 +94,30 @@ Task<> CdnClient::FetchResource(ResourceInfo info, std::stop_token stop) {
             {.userData = info.ResourceId, .expectedLength = info.Length});
     };
 
-    const bool isResumed = fs::exists(partial);
-    std::optional<std::string> failure = co_await WaitFor(add(), stop);
+    Outcome outcome = co_await WaitFor(add(), stop);
     // What an earlier launch left was of another version: its CRC-32 was wrong at the file's whole
     // length, or the server had nothing past it. It has been deleted, and that says nothing about
     // the network, so it is no reason to fail this launch.
-    if (failure && isResumed && !fs::exists(partial)) {
-        failure = co_await WaitFor(add(), stop);
+    if (outcome.failure && outcome.wasResumed && !fs::exists(partial)) {
+        outcome = co_await WaitFor(add(), stop);
     }
-    ThrowIfFailed(url, failure);
+    ThrowIfFailed(url, outcome.failure);
 }
 
-Task<std::optional<std::string>> CdnClient::WaitFor(int serialId, std::stop_token /*stop*/) {
+Task<CdnClient::Outcome> CdnClient::WaitFor(int serialId, std::stop_token /*stop*/) {
     const Platform::ScopeExit removeIfUnfinished([this, serialId] {
         if (m_Pending.erase(serialId) > 0 && m_DownloadManager) {
             m_DownloadManager->RemoveDownload(serialId);
         }
     });
-    co_return co_await m_Pending[serialId].GetTask();
+    co_return co_await m_Pending[serialId].done.GetTask();
+}
+
+void CdnClient::OnDownloadStart(const std::any& /*sender*/, Download::DownloadStartEventArgs& e) {
+    if (const auto pending = m_Pending.find(e.SerialId);
+        pending != m_Pending.end() && e.CurrentLength > 0) {
+        pending->second.wasResumed = true;
+    }
 }
 
 void CdnClient::OnDownloadSucceed(const std::any& /*sender*/,
@@ -132,7 +140,8 @@ void CdnClient::OnDownloadUpdate(const std::any& /*sender*/, Download::DownloadU
 
 void CdnClient::Finish(int serialId, std::optional<std::string> failure) {
     if (const auto pending = m_Pending.extract(serialId)) {
-        pending.mapped().SetResult(std::move(failure));
+        pending.mapped().done.SetResult(
+            Outcome{.failure = std::move(failure), .wasResumed = pending.mapped().wasResumed});
     }
 }
 

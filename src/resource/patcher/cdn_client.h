@@ -36,9 +36,21 @@ public:
     Platform::Task<> FetchResource(ResourceInfo info, std::stop_token stop);
 
 private:
-    /// Gives the reason of a failure.
-    Platform::Task<std::optional<std::string>> WaitFor(int serialId, std::stop_token stop);
+    struct Outcome {
+        /// The reason of a failure.
+        std::optional<std::string> failure;
+        /// Whether it went on from what an earlier attempt had left.
+        bool wasResumed = false;
+    };
 
+    struct Pending {
+        Platform::CompletionSource<Outcome> done;
+        bool wasResumed = false;
+    };
+
+    Platform::Task<Outcome> WaitFor(int serialId, std::stop_token stop);
+
+    void OnDownloadStart(const std::any& sender, Download::DownloadStartEventArgs& e);
     void OnDownloadSucceed(const std::any& sender, Download::DownloadSuccessEventArgs& e);
     void OnDownloadFailed(const std::any& sender, Download::DownloadFailureEventArgs& e);
     void OnDownloadUpdate(const std::any& sender, Download::DownloadUpdateEventArgs& e);
@@ -48,7 +60,7 @@ private:
     const ResourceStorage& m_Storage;
     std::string m_CdnUri;
     int m_ManifestSerialId = 0;
-    std::map<int, Platform::CompletionSource<std::optional<std::string>>> m_Pending;
+    std::map<int, Pending> m_Pending;
 };
 
 }  // namespace QL::Resource
