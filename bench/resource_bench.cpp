@@ -138,8 +138,14 @@ void PatchCompare(benchmark::State& state) {
     for ([[maybe_unused]] auto iteration : state) {
         const auto target = Resource::ResourceTable::Route(local, update, {});
         benchmark::DoNotOptimize(FindDiscards(current.manifest, update));
-        benchmark::DoNotOptimize(MakeUpdateList(current, target));
-        benchmark::DoNotOptimize(FindSuperseded(current, target));
+        int changes = 0;
+        for (const auto& [id, info] : target.resourceInfos) {
+            changes += IsToDownload(current, *info) ? 1 : 0;
+        }
+        for (const auto& [id, info] : current.resourceInfos) {
+            changes += IsSuperseded(*info, target) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(changes);
     }
 }
 

@@ -800,6 +800,36 @@ TEST_F(Patching, LoadsDuringAndAfterAnApplyGetTheNewBytes) {
     EXPECT_TRUE(held);
 }
 
+// A large game's table takes the patch frames to work out and to put in. Meanwhile the loads of
+// what it replaces wait for it, and the others go on.
+TEST_F(Patching, LoadsOutwaitATableThatTakesFramesToPutIn) {
+    const auto withBulk = [](Version version) {
+        for (int index = 0; index < 50'000; ++index) {
+            std::string name = Format("bulk{0}", index);
+            const std::string asset = "Assets/" + name;
+            version.resources.push_back({.name = std::move(name),
+                                         .loadType = LoadFromBinary,
+                                         .fileSystemName = "bulk",
+                                         .assets = {{asset, ToBytes(asset)}}});
+        }
+        return version;
+    };
+    Install(withBulk(VersionOf(1)));
+    Publish(withBulk(VersionOf(2)));
+    Launch();
+    ASSERT_EQ(Patch(), "Completed");
+
+    Publish(withBulk(VersionOf(3)));
+    PatchUntilApplying();
+    const std::array loads = {BeginLoad("screen"), BeginLoad("code")};
+    EXPECT_EQ(Load("bulk7"), "Assets/bulk7");
+    goOn.release();
+    EXPECT_EQ(Finish(loads[0]) + Finish(loads[1]), "screen 3code 3");
+    EXPECT_EQ(AwaitPatchEnd(), "Completed");
+    ExpectVersion(3);
+    EXPECT_EQ(Load("bulk49999"), "Assets/bulk49999");
+}
+
 TEST_F(Patching, ABinaryThatIsReplacedWhileItIsReadIsReadAgain) {
     /// Keeps the first read of a local file from starting.
     struct SlowDisk final : Platform::IHttpClient {

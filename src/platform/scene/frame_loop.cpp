@@ -1,5 +1,6 @@
 #include "platform/scene/frame_loop.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/async/completion_source.h"
@@ -139,6 +140,14 @@ float Time::TimeScale() {
 
 void Time::SetTimeScale(float scale) {
     TheLoop().timeScale = scale > 0 ? scale : 0;
+}
+
+std::chrono::steady_clock::duration Time::SpareShare(float realSeconds) {
+    using Duration = std::chrono::steady_clock::duration;
+    constexpr float Share = 0.25F;
+    constexpr Duration Least = std::chrono::milliseconds(2);
+    return std::max(Least, std::chrono::duration_cast<Duration>(
+                               std::chrono::duration<float>(realSeconds * Share)));
 }
 
 Task<> NextFrame() {

@@ -38,6 +38,12 @@ namespace Time {
 /// A negative scale counts as 0.
 void SetTimeScale(float scale);
 
+/// What the main thread may spend, after a frame `realSeconds` long, on work that the frames do not
+/// wait for, such as handing over downloads or working out a patch: a quarter of that length, at
+/// least 2 ms for frames that follow one another without a wait. The frame keeps most of its time
+/// however much of such work there is.
+[[nodiscard]] std::chrono::steady_clock::duration SpareShare(float realSeconds);
+
 }  // namespace Time
 
 /// Ends in the next frame that begins, before its per-frame hooks.

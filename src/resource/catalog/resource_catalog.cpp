@@ -40,16 +40,24 @@ AssetCheck CheckIn(const ResourceTable& table, std::string_view assetName) {
 }  // namespace
 
 void ResourceCatalog::ReplaceTable(ResourceTable table) {
-    ++m_Generation;
-    if (IsReady()) {
-        for (const auto& [id, info] : table.resourceInfos) {
-            const auto old = m_Table.FindResource(id);
-            const bool isKept = old && old->IsSameFile(*info) && old->IsReady == info->IsReady;
-            info->Revision = isKept ? old->Revision : m_Generation;
-        }
+    for (const auto& [id, info] : table.resourceInfos) {
+        Revise(*info);
     }
-    m_Table = std::move(table);
+    std::ignore = SwapTable(std::move(table));
+}
+
+void ResourceCatalog::Revise(ResourceInfo& info) const {
+    if (IsReady()) {
+        const auto old = m_Table.FindResource(info.ResourceId);
+        const bool isKept = old && old->IsSameFile(info) && old->IsReady == info.IsReady;
+        info.Revision = isKept ? old->Revision : m_Generation + 1;
+    }
+}
+
+ResourceTable ResourceCatalog::SwapTable(ResourceTable table) {
+    ++m_Generation;
     m_PackageTable.reset();
+    return std::exchange(m_Table, std::move(table));
 }
 
 void ResourceCatalog::MarkReady(const ResourceId& id) {

@@ -37,6 +37,13 @@ public:
     /// A record keeps its revision only if its file has been ready throughout.
     void ReplaceTable(ResourceTable table);
 
+    /// ReplaceTable in steps, for a table too large to revise within a frame: Revise gives a
+    /// record of the table that is to come what ReplaceTable would, as long as the generation
+    /// stays what it is; SwapTable then puts in the table whose records were all revised in this
+    /// generation, and answers the old one.
+    void Revise(ResourceInfo& info) const;
+    [[nodiscard]] ResourceTable SwapTable(ResourceTable table);
+
     void MarkReady(const ResourceId& id);
 
     /// For files of the sandbox that are about to go or change.

@@ -10,6 +10,7 @@
 #include "platform/async/main_thread.h"
 #include "platform/runtime/scope_exit.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/scene/frame_loop.h"
 #include "resource/download/download_agent.h"
 #include "resource/download/download_counter.h"
 
@@ -43,9 +44,7 @@ public:
         m_TaskPool.Update(elapseSeconds, realElapseSeconds);
         m_DownloadCounter.Update(elapseSeconds, realElapseSeconds);
         // The frame's own work is not the hand-overs'.
-        m_HandOverTimeLeft = std::max<Clock::duration>(
-            MinHandOverTime, std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<float>(realElapseSeconds * HandOverShare)));
+        m_HandOverTimeLeft = Platform::Time::SpareShare(realElapseSeconds);
     }
 
     void Shutdown() override {
@@ -147,11 +146,6 @@ private:
     }
 
     using Clock = std::chrono::steady_clock;
-    /// Of the last frame's length. A quarter leaves the frame most of its time however many files
-    /// end, and lets a fast network's small files go at its pace.
-    static constexpr float HandOverShare = 0.25F;
-    /// For frames that follow one another without a wait.
-    static constexpr Clock::duration MinHandOverTime = std::chrono::milliseconds(2);
 
     /// A few milliseconds' worth, also on a slow phone.
     static constexpr int HashAllowancePerFrame = 2 * OneMegaBytes;

@@ -3,6 +3,7 @@
 #include "base/framework_exception.h"
 #include "base/utility/text.h"
 #include "platform/async/thread_pool.h"
+#include "resource/patcher/sliced_work.h"
 
 namespace QL::Resource {
 
@@ -57,12 +58,19 @@ void OnDemandUpdater::HoldBackAll() {
     }
 }
 
-void OnDemandUpdater::Resume() {
+void OnDemandUpdater::HoldBackOnlyNamed() {
     m_IsAllHeldBack = false;
-    m_HeldBack.clear();
     for (const ResourceId& id : std::exchange(m_Wanted, {})) {
         UpdateResource(id);
     }
+}
+
+void OnDemandUpdater::Resume() {
+    // A first patch holds back every file of the sandbox.
+    if (!m_HeldBack.empty()) {
+        FreeOnWorker(std::exchange(m_HeldBack, {}));
+    }
+    HoldBackOnlyNamed();
 }
 
 void OnDemandUpdater::Reset() {

@@ -24,6 +24,10 @@ public:
     void HoldBack(const ResourceId& id);
     void HoldBackAll();
 
+    /// Ends HoldBackAll but keeps back those given to HoldBack, and asks again for the others that
+    /// were asked for meanwhile.
+    void HoldBackOnlyNamed();
+
     /// Asks again, by the table as it is now, for whatever was asked for and has not come.
     void Resume();
 

@@ -27,28 +27,13 @@ bool HoldsFile(const ResourceTable& table, const ResourceInfo& info) {
     return held && held->IsReady && held->IsSameFile(info);
 }
 
-std::vector<ResourceInfo> MakeUpdateList(const ResourceTable& current,
-                                         const ResourceTable& target) {
-    std::vector<ResourceInfo> updateList;
-    for (const ResourceId& id : target.manifest.GetResourceIds()) {
-        const auto info = target.FindResource(id);
-        if (info && info->InSandbox && info->UpdateTag == UpdateTag::Prerequisite &&
-            !HoldsFile(current, *info)) {
-            updateList.push_back(*info);
-        }
-    }
-    return updateList;
+bool IsToDownload(const ResourceTable& current, const ResourceInfo& info) {
+    return info.InSandbox && info.UpdateTag == UpdateTag::Prerequisite && !HoldsFile(current, info);
 }
 
-std::vector<ResourceId> FindSuperseded(const ResourceTable& current, const ResourceTable& target) {
-    std::vector<ResourceId> superseded;
-    for (const auto& [id, info] : current.resourceInfos) {
-        if (const auto next = target.FindResource(id);
-            info->InSandbox && !(next && next->IsSameFile(*info))) {
-            superseded.push_back(id);
-        }
-    }
-    return superseded;
+bool IsSuperseded(const ResourceInfo& info, const ResourceTable& target) {
+    const auto next = target.FindResource(info.ResourceId);
+    return info.InSandbox && !(next && next->IsSameFile(info));
 }
 
 }  // namespace QL::Resource

@@ -13,13 +13,11 @@ namespace QL::Resource {
 /// Whether `table` has the very file that `info` describes, ready.
 [[nodiscard]] bool HoldsFile(const ResourceTable& table, const ResourceInfo& info);
 
-/// The prerequisites of `target` that are neither in the package nor held by `current`, in the
-/// order of their manifest.
-[[nodiscard]] std::vector<ResourceInfo> MakeUpdateList(const ResourceTable& current,
-                                                       const ResourceTable& target);
+/// Whether a patch to the table of `info` has to download it: a prerequisite of the sandbox that
+/// `current` does not hold.
+[[nodiscard]] bool IsToDownload(const ResourceTable& current, const ResourceInfo& info);
 
-/// The resources in the sandbox whose files will not be those of `target`.
-[[nodiscard]] std::vector<ResourceId> FindSuperseded(const ResourceTable& current,
-                                                     const ResourceTable& target);
+/// Whether a file of the sandbox that `info` describes will not be that of `target`.
+[[nodiscard]] bool IsSuperseded(const ResourceInfo& info, const ResourceTable& target);
 
 }  // namespace QL::Resource

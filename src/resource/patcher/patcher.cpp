@@ -9,6 +9,7 @@
 #include "platform/runtime/scope_exit.h"
 #include "resource/manifest/manifest_file.h"
 #include "resource/patcher/patch_plan.h"
+#include "resource/patcher/sliced_work.h"
 
 namespace QL::Resource {
 namespace {
@@ -107,7 +108,11 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
     const ResourceTable& current = m_Catalog.Table();
     const bool isSameVersion =
         current.manifest.ResourceVersion() == target->table.manifest.ResourceVersion();
-    if (isSameVersion && MakeUpdateList(current, current).empty()) {
+    bool isUpToDate = false;
+    if (isSameVersion) {
+        isUpToDate = co_await HoldsEveryPrerequisite(stop);
+    }
+    if (isUpToDate) {
         // The device has this very version: it keeps one copy of the manifest, not two.
         m_Catalog.updateVersionList = current.manifest;
         m_UpdateList.clear();
@@ -124,21 +129,50 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
     m_Catalog.updateVersionList = target->table.manifest;
 
     // These would share their place in the cache with the patch's downloads, or be of no use.
-    m_UpdateList = MakeUpdateList(current, target->table);
-    target->superseded = FindSuperseded(current, target->table);
-    for (const ResourceInfo& info : m_UpdateList) {
-        m_OnDemand.HoldBack(info.ResourceId);
-    }
-    for (const ResourceId& id : target->superseded) {
-        m_OnDemand.HoldBack(id);
-    }
+    // Until they are known nothing is fetched on demand, so that no record changes under the work.
+    m_OnDemand.HoldBackAll();
+    std::vector<ResourceInfo> updateList;
+    auto listing = InSlices(
+        std::views::all(target->table.manifest.GetResourceIds()),
+        [&](const ResourceId& id) {
+            if (const auto info = target->table.FindResource(id);
+                info && IsToDownload(current, *info)) {
+                m_OnDemand.HoldBack(id);
+                updateList.push_back(*info);
+            }
+        },
+        stop);
+    co_await std::move(listing);
+    auto finding = InSlices(
+        std::ranges::subrange(current.resourceInfos),
+        [&](const auto& entry) {
+            if (IsSuperseded(*entry.second, target->table)) {
+                m_OnDemand.HoldBack(entry.first);
+                target->superseded.push_back(entry.first);
+            }
+        },
+        stop);
+    co_await std::move(finding);
+    // That of a patch that an Interrupt started over.
+    FreeOnWorker(std::exchange(m_UpdateList, std::move(updateList)));
+    m_OnDemand.HoldBackOnlyNamed();
     auto settling = ThreadPool::Run([&sandbox = m_Sandbox] { sandbox.WaitUntilIdle(); });
     co_await std::move(settling);
 
     Fire(Evt_PatchStateChanged::Create(PatchState::VersionListDownloaded));
     co_await StartPatchDownload(stop);
-    co_await ApplyResources(target, stop);
+    co_await ApplyResources(std::move(target), stop);
     co_return PatchState::PatchCompleted;
+}
+
+Task<bool> Patcher::HoldsEveryPrerequisite(std::stop_token stop) {
+    const ResourceTable& current = m_Catalog.Table();
+    bool isHeld = true;
+    auto checking = InSlices(
+        std::ranges::subrange(current.resourceInfos),
+        [&](const auto& entry) { isHeld = isHeld && !IsToDownload(current, *entry.second); }, stop);
+    co_await std::move(checking);
+    co_return isHeld;
 }
 
 Task<std::shared_ptr<Patcher::Target>> Patcher::FetchTarget(std::stop_token stop) {
@@ -224,7 +258,14 @@ Task<> Patcher::StartPatchDownload(std::stop_token /*stop*/) {
 }
 
 Task<> Patcher::ApplyResources(std::shared_ptr<Target> target, std::stop_token stop) {
-    target->update.installs = m_UpdateList;
+    target->update.installs.reserve(m_UpdateList.size());
+    auto copying = InSlices(
+        std::views::all(m_UpdateList),
+        [&installs = target->update.installs](const ResourceInfo& info) {
+            installs.push_back(info);
+        },
+        stop);
+    co_await std::move(copying);
     auto checking = ThreadPool::Run([&storage = m_Storage, target, stop] {
         for (const ResourceInfo& info : target->update.installs) {
             const std::string path = storage.MakeDownloadCachePath(info.FileName());
@@ -241,33 +282,50 @@ Task<> Patcher::ApplyResources(std::shared_ptr<Target> target, std::stop_token s
             m_Catalog.MarkUnready(id, isBeingReplaced);
         }
     };
-    {
-        // However it ends, the old files may be gone.
-        markSuperseded(true);
-        const Platform::ScopeExit endWaiting([&] { markSuperseded(false); });
+    // However it ends, the old files may be gone. Until the new table is in, their loads wait.
+    markSuperseded(true);
+    bool isSwapped = false;
+    const Platform::ScopeExit endWaiting([&] {
+        if (!isSwapped) {
+            markSuperseded(false);
+        }
+    });
 
-        // Through the main thread, which may hold the event queue's lock while it waits for the
-        // worker.
-        const auto onFile = [this, total = static_cast<int>(m_UpdateList.size()), stop](int count) {
-            Platform::MainThread::Post([this, count, total, stop] {
-                if (!stop.stop_requested()) {
-                    Fire(Evt_PatchApplyProgress::Create(count, total));
-                }
-            });
-        };
-        auto applying = ThreadPool::Run([&sandbox = m_Sandbox, target, onFile, stop] {
-            sandbox.Apply(target->update, onFile, stop);
+    // Through the main thread, which may hold the event queue's lock while it waits for the
+    // worker.
+    const auto onFile = [this, total = static_cast<int>(m_UpdateList.size()), stop](int count) {
+        Platform::MainThread::Post([this, count, total, stop] {
+            if (!stop.stop_requested()) {
+                Fire(Evt_PatchApplyProgress::Create(count, total));
+            }
         });
-        co_await std::move(applying);
-    }
+    };
+    auto applying = ThreadPool::Run([&sandbox = m_Sandbox, target, onFile, stop] {
+        sandbox.Apply(target->update, onFile, stop);
+    });
+    co_await std::move(applying);
 
-    for (const auto& [id, info] : target->table.resourceInfos) {
-        info->MarkReady(info->IsReady || info->UpdateTag == UpdateTag::Prerequisite ||
-                        HoldsFile(m_Catalog.Table(), *info));
-    }
+    // By the table as it is at the swap: should a record of it change meanwhile, the pass runs
+    // again.
+    int generation = 0;
+    do {
+        generation = m_Catalog.Generation();
+        auto readying = InSlices(
+            std::ranges::subrange(target->table.resourceInfos),
+            [this](const auto& entry) {
+                ResourceInfo& info = *entry.second;
+                // A file of the package is ready from the start.
+                info.MarkReady(!info.InSandbox || info.UpdateTag == UpdateTag::Prerequisite ||
+                               HoldsFile(m_Catalog.Table(), info));
+                m_Catalog.Revise(info);
+            },
+            stop);
+        co_await std::move(readying);
+    } while (generation != m_Catalog.Generation());
     m_Catalog.sandboxVersionList = target->table.manifest;
-    m_Catalog.ReplaceTable(std::move(target->table));
-    m_UpdateList.clear();
+    FreeOnWorker(m_Catalog.SwapTable(std::move(target->table)), std::exchange(m_UpdateList, {}),
+                 std::move(target->update), std::move(target->superseded));
+    isSwapped = true;
 }
 
 void Patcher::Interrupt(const std::function<void()>& action) {

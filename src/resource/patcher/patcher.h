@@ -45,6 +45,8 @@ private:
     Platform::Task<> Run(std::stop_token stop);
     Platform::Task<PatchState> Patch(std::stop_token stop);
     Platform::Task<std::shared_ptr<Target>> FetchTarget(std::stop_token stop);
+    /// Whether the table holds every prerequisite of the sandbox that it names.
+    Platform::Task<bool> HoldsEveryPrerequisite(std::stop_token stop);
     Platform::Task<> StartPatchDownload(std::stop_token stop);
     Platform::Task<> ApplyResources(std::shared_ptr<Target> target, std::stop_token stop);
 
