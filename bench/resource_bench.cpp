@@ -139,10 +139,10 @@ void PatchCompare(benchmark::State& state) {
         const auto target = Resource::ResourceTable::Route(local, update, {});
         benchmark::DoNotOptimize(FindDiscards(current.manifest, update));
         int changes = 0;
-        for (const auto& [id, info] : target.resourceInfos) {
+        for (const auto& info : target.resourceInfos) {
             changes += IsToDownload(current, *info) ? 1 : 0;
         }
-        for (const auto& [id, info] : current.resourceInfos) {
+        for (const auto& info : current.resourceInfos) {
             changes += IsSuperseded(*info, target) ? 1 : 0;
         }
         benchmark::DoNotOptimize(changes);

@@ -171,9 +171,9 @@ void ResourceManager::NoteSound(std::string_view binaryAssetName) {
 void ResourceManager::ClearAllLocalFiles() {
     Parts& parts = Created();
     parts.patcher.Interrupt([&] {
-        for (const auto& [id, info] : parts.catalog.Table().resourceInfos) {
+        for (const auto& info : parts.catalog.Table().resourceInfos) {
             if (info->InSandbox) {
-                parts.catalog.MarkUnready(id, false);
+                parts.catalog.MarkUnready(info->ResourceId, false);
             }
         }
         Platform::Console::Guard([&] { parts.sandbox.Wipe(); });

@@ -40,7 +40,7 @@ AssetCheck CheckIn(const ResourceTable& table, std::string_view assetName) {
 }  // namespace
 
 void ResourceCatalog::ReplaceTable(ResourceTable table) {
-    for (const auto& [id, info] : table.resourceInfos) {
+    for (const auto& info : table.resourceInfos) {
         Revise(*info);
     }
     std::ignore = SwapTable(std::move(table));
@@ -98,7 +98,7 @@ std::optional<AssetCheck> ResourceCatalog::FindStandIn(std::string_view assetNam
     if (!m_PackageTable) {
         m_PackageTable = ResourceTable::Route(localVersionList, localVersionList, variants);
         ++m_Generation;
-        for (const auto& [id, info] : m_PackageTable->resourceInfos) {
+        for (const auto& info : m_PackageTable->resourceInfos) {
             info->Revision = m_Generation;
         }
     }

@@ -18,29 +18,29 @@ void ResourceInfoMap::Reserve(std::size_t count) {
     }
 }
 
-bool ResourceInfoMap::Insert(ResourceId id, std::shared_ptr<ResourceInfo> info) {
+bool ResourceInfoMap::Insert(std::shared_ptr<ResourceInfo> info) {
     if (SlotsFor(m_Entries.size() + 1) > m_Slots.size()) {
         Rehash(SlotsFor(m_Entries.size() + 1) * 2);
     }
-    Slot& slot = m_Slots[Probe(id)];
+    Slot& slot = m_Slots[Probe(info->ResourceId)];
     if (slot != 0) {
         return false;
     }
-    m_Entries.emplace_back(std::move(id), std::move(info));
+    m_Entries.push_back(std::move(info));
     slot = static_cast<Slot>(m_Entries.size());
     return true;
 }
 
 const std::shared_ptr<ResourceInfo>* ResourceInfoMap::Find(const ResourceId& id) const {
     const Slot slot = m_Slots[Probe(id)];
-    return slot != 0 ? &m_Entries[slot - 1].second : nullptr;
+    return slot != 0 ? &m_Entries[slot - 1] : nullptr;
 }
 
 std::size_t ResourceInfoMap::Probe(const ResourceId& id) const {
     const std::size_t mask = m_Slots.size() - 1;
     for (std::size_t position = id.Hash() & mask;; position = (position + 1) & mask) {
         const Slot slot = m_Slots[position];
-        if (slot == 0 || m_Entries[slot - 1].first == id) {
+        if (slot == 0 || m_Entries[slot - 1]->ResourceId == id) {
             return position;
         }
     }
@@ -50,7 +50,7 @@ void ResourceInfoMap::Rehash(std::size_t slotCount) {
     m_Slots.assign(slotCount, 0);
     const std::size_t mask = slotCount - 1;
     for (std::size_t index = 0; index < m_Entries.size(); ++index) {
-        std::size_t position = m_Entries[index].first.Hash() & mask;
+        std::size_t position = m_Entries[index]->ResourceId.Hash() & mask;
         while (m_Slots[position] != 0) {
             position = (position + 1) & mask;
         }

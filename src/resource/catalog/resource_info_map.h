@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "resource/manifest/resource_info.h"
@@ -14,12 +13,10 @@ namespace QL::Resource {
 /// thread may read it.
 class ResourceInfoMap {
 public:
-    using Entry = std::pair<ResourceId, std::shared_ptr<ResourceInfo>>;
-
     void Reserve(std::size_t count);
 
-    /// False, and nothing changes, when the id is there already.
-    bool Insert(ResourceId id, std::shared_ptr<ResourceInfo> info);
+    /// Under its own id. False, and nothing changes, when the id is there already.
+    bool Insert(std::shared_ptr<ResourceInfo> info);
 
     /// Null when absent.
     [[nodiscard]] const std::shared_ptr<ResourceInfo>* Find(const ResourceId& id) const;
@@ -36,7 +33,7 @@ private:
     [[nodiscard]] std::size_t Probe(const ResourceId& id) const;
     void Rehash(std::size_t slotCount);
 
-    std::vector<Entry> m_Entries;
+    std::vector<std::shared_ptr<ResourceInfo>> m_Entries;
     /// A power of two, and at most three quarters full.
     std::vector<Slot> m_Slots = std::vector<Slot>(1);
 };

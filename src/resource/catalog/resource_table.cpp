@@ -75,7 +75,7 @@ ResourceTable ResourceTable::Route(const ResourceManifest& local, const Resource
                          DescribeResource(sandbox, i)));
         // Also for a file of the package: what it depended on may have been split up or dropped.
         info->DependencyResourceIds = DependenciesOf(sandbox, i, variants);
-        table.resourceInfos.Insert(id, std::move(info));
+        table.resourceInfos.Insert(std::move(info));
     }
     return table;
 }

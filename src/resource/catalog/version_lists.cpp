@@ -66,11 +66,11 @@ void VersionLists::CheckAndCleanupSandbox() {
 void VersionLists::BuildTable() {
     ValidateManifest(m_Catalog.localVersionList, "local");
     ResourceTable table = RouteWithSandbox();
-    for (const auto& [id, info] : table.resourceInfos) {
+    for (const auto& info : table.resourceInfos) {
         try {
             info->MarkReady(!info->InSandbox || m_Sandbox.ResolveReadyState(*info, table.manifest));
         } catch (const std::exception& error) {
-            Console::Warning(Platform::Format("{0} is not ready: {1}", id, error));
+            Console::Warning(Platform::Format("{0} is not ready: {1}", info->ResourceId, error));
         }
     }
     m_Catalog.ReplaceTable(std::move(table));

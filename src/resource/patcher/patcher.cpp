@@ -145,10 +145,10 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
     co_await std::move(listing);
     auto finding = InSlices(
         std::ranges::subrange(current.resourceInfos),
-        [&](const auto& entry) {
-            if (IsSuperseded(*entry.second, target->table)) {
-                m_OnDemand.HoldBack(entry.first);
-                target->superseded.push_back(entry.first);
+        [&](const std::shared_ptr<ResourceInfo>& info) {
+            if (IsSuperseded(*info, target->table)) {
+                m_OnDemand.HoldBack(info->ResourceId);
+                target->superseded.push_back(info->ResourceId);
             }
         },
         stop);
@@ -170,7 +170,10 @@ Task<bool> Patcher::HoldsEveryPrerequisite(std::stop_token stop) {
     bool isHeld = true;
     auto checking = InSlices(
         std::ranges::subrange(current.resourceInfos),
-        [&](const auto& entry) { isHeld = isHeld && !IsToDownload(current, *entry.second); }, stop);
+        [&](const std::shared_ptr<ResourceInfo>& info) {
+            isHeld = isHeld && !IsToDownload(current, *info);
+        },
+        stop);
     co_await std::move(checking);
     co_return isHeld;
 }
@@ -312,8 +315,8 @@ Task<> Patcher::ApplyResources(std::shared_ptr<Target> target, std::stop_token s
         generation = m_Catalog.Generation();
         auto readying = InSlices(
             std::ranges::subrange(target->table.resourceInfos),
-            [this](const auto& entry) {
-                ResourceInfo& info = *entry.second;
+            [this](const std::shared_ptr<ResourceInfo>& record) {
+                ResourceInfo& info = *record;
                 // A file of the package is ready from the start.
                 info.MarkReady(!info.InSandbox || info.UpdateTag == UpdateTag::Prerequisite ||
                                HoldsFile(m_Catalog.Table(), info));
