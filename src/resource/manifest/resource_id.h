@@ -11,8 +11,8 @@ namespace QL::Resource {
 /// Names a resource. Ids are cheap to copy, compare byte by byte, and may be used on any thread.
 class ResourceId {
 public:
-    /// Throws std::invalid_argument for an empty name or extension, or a name or variant longer than
-    /// 65,535 bytes. An empty variant is none.
+    /// Throws std::invalid_argument for an empty name or extension, or a name or variant longer
+    /// than 65,535 bytes. An empty variant is none.
     ResourceId(std::string_view name, std::string_view variant, std::string_view extension);
 
     [[nodiscard]] std::string_view Name() const {
