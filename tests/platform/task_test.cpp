@@ -1,3 +1,5 @@
+#include <atomic>
+#include <chrono>
 #include <latch>
 #include <thread>
 
@@ -157,6 +159,36 @@ TEST(ThreadPool, WorksSideBySideAndAnswersInTheFrameLoop) {
     }
     ThreadPool::Join();
     EXPECT_EQ(done, 100);
+
+    // One idle worker is told of a burst, and each that wakes tells the next: all of them run. A
+    // join would wake them all, so the test waits without one.
+    constexpr int Burst = 4;
+    std::atomic<int> running = 0;
+    std::atomic<bool> isReleased = false;
+    const auto waitForAll = [&](int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (running < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return running.load();
+    };
+    for (int i = 0; i < Burst; ++i) {
+        ThreadPool::Run([&] { ++running; }).Forget();
+    }
+    waitForAll(Burst);
+    // Time for the new workers to go idle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    running = 0;
+    for (int i = 0; i < Burst; ++i) {
+        ThreadPool::Run([&] {
+            ++running;
+            isReleased.wait(false);
+        }).Forget();
+    }
+    EXPECT_EQ(waitForAll(Burst), Burst);
+    isReleased = true;
+    isReleased.notify_all();
+    ThreadPool::Join();
 }
 
 }  // namespace
