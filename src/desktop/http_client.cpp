@@ -85,7 +85,9 @@ private:
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-        const std::stop_callback wakeToStop(stop, [this] { Wake(); });
+        // Past the flag: a stop that comes between the loop's look at it and the flag's reset would
+        // otherwise wait out the poll.
+        const std::stop_callback wakeToStop(stop, [this] { curl_multi_wakeup(m_Multi.get()); });
         std::list<Job> jobs;
         while (!stop.stop_requested()) {
             // Before anything is looked at, so that what changes from here on wakes the poll.
