@@ -219,6 +219,30 @@ TEST_F(Downloads, WhatIsThereAlreadyCountsOnlyAtTheExpectedLength) {
                  "Download length is invalid.");
 }
 
+// A download that ends before it could start, as one whose target is whole does, keeps its place
+// among the starts: the one after it says that it started only after the one before it did.
+TEST_F(Downloads, ATargetThatIsWholeKeepsTheStartsInTheirOrder) {
+    const std::string large(AsText(Noise(16 << 20)));
+    HttpServer server(
+        [&](HttpCall& call) { call.ReplyWithFile(call.target == "/a" ? large : "c"); });
+    Trace starts;
+    downloads.DownloadStart().Add([&](const std::any&, DownloadStartEventArgs& e) {
+        starts.push_back(std::filesystem::path(e.DownloadPath).filename().string());
+    });
+    // A worker hashes what is there of it, which takes longer than the others need.
+    directory.Write("a.download", AsBytes(large).first(12 << 20));
+    directory.Write("b", AsBytes("b"));
+    downloads.AddVerifyDownload(directory / "a", server.Url("/a"), Crc(large));
+    downloads.AddDownload(directory / "b", server.Url("/b"));
+    downloads.AddDownload(directory / "c", server.Url("/c"));
+    EXPECT_THAT(RunAll(), testing::UnorderedElementsAre("start 12582912", "success 16777216",
+                                                        "success 0", "start 0", "success 1"));
+    EXPECT_THAT(starts, ElementsAre("a", "c"));
+    EXPECT_TRUE(Contents("a") == large);
+    EXPECT_EQ(Contents("b") + Contents("c"), "bc");
+    EXPECT_THAT(server.TakeRequests(), testing::UnorderedElementsAre("/a bytes=12582912-", "/c"));
+}
+
 TEST_F(Downloads, ATargetThatIsThereCountsUnlessItsCrcIsWrong) {
     // Too large to be hashed inside a frame.
     const std::string large(AsText(Noise(5 << 20)));

@@ -28,6 +28,17 @@ bool IsNotOfLength(const std::string& path, std::optional<std::int64_t> length) 
     return length && fs::file_size(path) != static_cast<std::uintmax_t>(*length);
 }
 
+/// Lets what began after a download that ends before it could say that it started wait for the
+/// download that began before it.
+Platform::Task<> TellAfter(Platform::Task<> before, Platform::CompletionSource<> told) {
+    try {
+        co_await std::move(before);
+    } catch (...) {
+        // Only the end of the frame loop cancels it, and the next may then go on.
+    }
+    told.SetResult();
+}
+
 /// On a worker. Null when the target is there at its length and `mayBeWhole`: whether it is whole
 /// is then for its CRC-32 to say. Otherwise the target is gone, and the partial file is open to go
 /// on from what it holds.
@@ -84,12 +95,18 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
     const std::optional<std::int32_t> verifyCode = m_Task->VerifyCode();
     const std::optional<std::int64_t> expectedLength = m_Task->ExpectedLength();
 
-    // However this ends, the download that began after this one may then say that it started: in
-    // the next pass, since a coroutine that ends early ends in the middle of anything.
+    // However this ends, the download that began after this one may then say that it started, once
+    // the one before this has: in the next pass, since a coroutine that ends early ends in the
+    // middle of anything.
     const Platform::CompletionSource<> told;
     std::optional<Platform::Task<>> before = std::exchange(m_Shared.lastStartTold, told.GetTask());
-    const Platform::ScopeExit letTheNextTell(
-        [told] { Platform::MainThread::Post([told] { told.SetResult(); }); });
+    const Platform::ScopeExit letTheNextTell([&before, told] {
+        if (before && !before->IsDone()) {
+            TellAfter(*before, told).Forget();
+        } else {
+            Platform::MainThread::Post([told] { told.SetResult(); });
+        }
+    });
 
     // Looking into a folder and making a file may take the disk a millisecond or more, which a
     // patch of many small files would otherwise spend on the main thread, file after file. A reset
@@ -108,10 +125,6 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
             isWhole = static_cast<std::int32_t>(hasher.HashFinal()) == *verifyCode;
         }
         if (isWhole) {
-            // In its place among the starts, as if it had started.
-            if (before) {
-                co_await std::move(*before);
-            }
             Succeed();
             co_return;
         }
@@ -132,7 +145,8 @@ Platform::Task<> DownloadAgent::Begin(std::stop_token stop) try {
                    [this](const std::string& error) { OnWriteFailure(error); });
 
     if (before) {
-        co_await std::move(*before);
+        co_await *before;
+        before.reset();
     }
     m_Shared.DownloadAgentStart(*this);
     if (stop.stop_requested()) {
