@@ -25,6 +25,7 @@ struct Loop {
     float timeScale = 1;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
+    std::uint64_t frameCount = 0;
     bool isInFrame = false;
     bool hasQuit = false;
     Moment nextFrame;
@@ -97,6 +98,7 @@ bool FrameLoop::Step(float realSeconds) {
     World& world = World::Get();
     loop.unscaledDeltaTime = realSeconds;
     loop.deltaTime = realSeconds * loop.timeScale;
+    ++loop.frameCount;
     if (!Application::IsQuitRequested()) {
         RunFrame(loop, world);
     }
@@ -132,6 +134,10 @@ float Time::DeltaTime() {
 
 float Time::UnscaledDeltaTime() {
     return TheLoop().unscaledDeltaTime;
+}
+
+std::uint64_t Time::FrameCount() {
+    return TheLoop().frameCount;
 }
 
 float Time::TimeScale() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 #include "platform/async/task.h"
 
@@ -34,6 +35,9 @@ namespace Time {
 [[nodiscard]] float UnscaledDeltaTime();
 
 [[nodiscard]] float TimeScale();
+
+/// The frames that have begun.
+[[nodiscard]] std::uint64_t FrameCount();
 
 /// A negative scale counts as 0.
 void SetTimeScale(float scale);

@@ -12,24 +12,23 @@
 // done in one go it would take a frame or more.
 namespace QL::Resource {
 
-/// Calls `step` with each of `items` in turn, over as many frames as it takes: within each, for
-/// the share that the hand-overs of downloads get. Nothing may change `items` meanwhile; the step
-/// may change what it reads, and sees that change in the items after. Main thread only.
+/// When the share of the running frame that such passes take together ends: as much as the
+/// hand-overs of downloads get, from the moment that the first pass of the frame asks. Main thread
+/// only.
+[[nodiscard]] std::chrono::steady_clock::time_point EndOfShare();
+
+/// Calls `step` with each of `items` in turn, over as many frames as it takes, within each frame's
+/// share. Nothing may change `items` meanwhile; the step may change what it reads, and sees that
+/// change in the items after. Main thread only.
 template <std::ranges::view Items, class Step>
 Platform::Task<> InSlices(Items items, Step step, std::stop_token /*stop*/) {
-    using Clock = std::chrono::steady_clock;
     // The clock costs little next to a step, and a step little next to the share.
     constexpr int StepsBetweenLooks = 64;
-    const auto endOfShare = [] {
-        return Clock::now() + Platform::Time::SpareShare(Platform::Time::UnscaledDeltaTime());
-    };
-    Clock::time_point end = endOfShare();
     int steps = 0;
     for (auto&& item : items) {
         step(item);
-        if (++steps % StepsBetweenLooks == 0 && Clock::now() >= end) {
+        if (++steps % StepsBetweenLooks == 0 && std::chrono::steady_clock::now() >= EndOfShare()) {
             co_await Platform::NextFrame();
-            end = endOfShare();
         }
     }
 }
