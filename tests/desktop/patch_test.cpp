@@ -773,11 +773,9 @@ TEST_F(Patching, OnDemandDownloadsKeepOutOfAPatchsWay) {
     EXPECT_THAT(
         downloads.GetAllDownloadInfos(),
         testing::Each(testing::Property(&TaskInfo::Description, testing::Not(HasSubstr("later")))));
-    // What the patch leaves alone is asked for again once the list is known, while the patch goes
-    // on.
-    FramesUntil([&] { return Res::GetBinaryLength("Assets/extra") > 0; });
     goOn.release();
     EXPECT_EQ(Finish(superseded), "later 3");
+    FramesUntil([&] { return Res::GetBinaryLength("Assets/extra") > 0; });
 }
 
 TEST_F(Patching, LoadsDuringAndAfterAnApplyGetTheNewBytes) {

@@ -58,6 +58,10 @@ void OnDemandUpdater::HoldBackAll() {
     }
 }
 
+void OnDemandUpdater::HoldBackNew() {
+    m_IsAllHeldBack = true;
+}
+
 void OnDemandUpdater::HoldBackOnlyNamed() {
     m_IsAllHeldBack = false;
     for (const ResourceId& id : std::exchange(m_Wanted, {})) {

@@ -23,9 +23,11 @@ public:
     /// installing one of them is only told to stop.
     void HoldBack(const ResourceId& id);
     void HoldBackAll();
+    /// Keeps back what is asked for from now on, and lets what is under way go on.
+    void HoldBackNew();
 
-    /// Ends HoldBackAll but keeps back those given to HoldBack, and asks again for the others that
-    /// were asked for meanwhile.
+    /// Ends HoldBackAll or HoldBackNew but keeps back those given to HoldBack, and asks again for
+    /// the others that were asked for meanwhile.
     void HoldBackOnlyNamed();
 
     /// Asks again, by the table as it is now, for whatever was asked for and has not come.

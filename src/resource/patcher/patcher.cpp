@@ -128,9 +128,10 @@ Task<PatchState> Patcher::Patch(std::stop_token stop) {
     }
     m_Catalog.updateVersionList = target->table.manifest;
 
-    // These would share their place in the cache with the patch's downloads, or be of no use.
-    // Until they are known nothing is fetched on demand, so that no record changes under the work.
-    m_OnDemand.HoldBackAll();
+    // These would share their place in the cache with the patch's downloads, or be of no use. Until
+    // they are known, what is asked for on demand waits; what is on its way goes on unless they
+    // name it, for it changes no answer of the passes.
+    m_OnDemand.HoldBackNew();
     std::vector<ResourceInfo> updateList;
     auto listing = InSlices(
         std::views::all(target->table.manifest.GetResourceIds()),
@@ -326,9 +327,10 @@ Task<> Patcher::ApplyResources(std::shared_ptr<Target> target, std::stop_token s
         co_await std::move(readying);
     } while (generation != m_Catalog.Generation());
     m_Catalog.sandboxVersionList = target->table.manifest;
-    FreeOnWorker(m_Catalog.SwapTable(std::move(target->table)), std::exchange(m_UpdateList, {}),
-                 std::move(target->update), std::move(target->superseded));
+    ResourceTable old = m_Catalog.SwapTable(std::move(target->table));
     isSwapped = true;
+    FreeOnWorker(std::move(old), std::exchange(m_UpdateList, {}), std::move(target->update),
+                 std::move(target->superseded));
 }
 
 void Patcher::Interrupt(const std::function<void()>& action) {
