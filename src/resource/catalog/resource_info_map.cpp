@@ -32,6 +32,10 @@ bool ResourceInfoMap::Insert(std::shared_ptr<ResourceInfo> info) {
 }
 
 const std::shared_ptr<ResourceInfo>* ResourceInfoMap::Find(const ResourceId& id) const {
+    // Also what a move left, which has no slot.
+    if (m_Entries.empty()) {
+        return nullptr;
+    }
     const Slot slot = m_Slots[Probe(id)];
     return slot != 0 ? &m_Entries[slot - 1] : nullptr;
 }
