@@ -31,12 +31,9 @@ bool IsNotOfLength(const std::string& path, std::optional<std::int64_t> length) 
 /// Lets what began after a download that ends before it could say that it started wait for the
 /// download that began before it.
 Platform::Task<> TellAfter(Platform::Task<> before, Platform::CompletionSource<> told) {
-    try {
-        co_await std::move(before);
-    } catch (...) {
-        // Only the end of the frame loop cancels it, and the next may then go on.
-    }
-    told.SetResult();
+    // Also when the end of the frame loop cancels it.
+    const Platform::ScopeExit tell([told] { told.SetResult(); });
+    co_await std::move(before);
 }
 
 /// On a worker. Null when the target is there at its length and `mayBeWhole`: whether it is whole
